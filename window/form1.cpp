@@ -1,0 +1,230 @@
+#include "window/form1.h"
+#include "ui_form1.h"
+
+#include "runtime/cursorfile.h"
+#include "runtime/fonts.h"
+#include "runtime/numbers.h"
+#include "runtime/programstart.h"
+#include "runtime/random.h"
+#include "window/slidedown.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+const QString Form1::reservedCode = QStringLiteral("5813");
+const QString Form1::mailCommandLine = QStringLiteral("start mailto:maker@example.com");
+
+namespace {
+
+constexpr int blinkInterval = 300;
+constexpr int minimizedWithFocus = 2;
+constexpr float luckyMainFactor = 5.0f;
+constexpr float luckyDigitFactor = 9.0f;
+constexpr float badFactor = 7.0f;
+
+// Why an entry can make no guess, or nothing where it can.
+QString entryProblem(const QString &entry, std::optional<double> value)
+{
+    if (entry.isEmpty())
+        return Form1::tr("Please type the result of the previous period first.");
+    if (!value)
+        return Form1::tr("\"%1\" is not a number.").arg(entry.left(40));
+    const double whole = runtime::roundHalfEven(*value);
+    if (whole > runtime::largestWhole32)
+        return Form1::tr("The number is too large. The largest number accepted is %1.")
+            .arg(runtime::numberToText(runtime::largestWhole32));
+    if (whole < runtime::smallestWhole32)
+        return Form1::tr("The number is too small. The smallest number accepted is %1.")
+            .arg(runtime::numberToText(runtime::smallestWhole32));
+    return {};
+}
+
+// Fonts of whole and fractional points as the window stores them; a .ui file holds
+// whole points only.
+void applyFractionalFonts(Ui::Form1 &ui)
+{
+    for (QWidget *widget : {static_cast<QWidget *>(ui.Label6), static_cast<QWidget *>(ui.Label12)}) {
+        QFont font = widget->font();
+        font.setPointSizeF(8.25);
+        widget->setFont(font);
+    }
+    for (QWidget *widget : {static_cast<QWidget *>(ui.Text1), static_cast<QWidget *>(ui.Label10)}) {
+        QFont font = widget->font();
+        font.setPointSizeF(13.5);
+        widget->setFont(font);
+    }
+    QFont slogan = ui.Label11->font();
+    slogan.setPointSizeF(15.75);
+    ui.Label11->setFont(slogan);
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : Form1(runtime::runGenerator(), runtime::systemProgramStart(), parent)
+{
+}
+
+Form1::Form1(runtime::RandomSource &random, runtime::ProgramStart &programStart, QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::Form1)
+    , m_random(random)
+    , m_programStart(programStart)
+{
+    runtime::registerFontSubstitutes();
+    // The default font of the labels and buttons that store none.
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QFont defaultFont = font();
+    defaultFont.setPointSizeF(8.25);
+    setFont(defaultFont);
+
+    ui->setupUi(this);
+    applyFractionalFonts(*ui);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    // System colours follow the desktop's palette.
+    QPalette entryPalette = ui->Text1->palette();
+    entryPalette.setColor(QPalette::Base, QColor(64, 64, 64));
+    entryPalette.setColor(QPalette::Text, palette().color(QPalette::Base));
+    ui->Text1->setPalette(entryPalette);
+    QPalette headingPalette = ui->Label10->palette();
+    headingPalette.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
+    ui->Label10->setPalette(headingPalette);
+
+    ui->Image6->setCursor(runtime::loadCursor(QStringLiteral(":/pictures/hand.cur")));
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer2 = new QTimer(ui->Picture1);
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    for (QTimer *timer : {m_timer1, m_timer2})
+        timer->setInterval(blinkInterval);
+
+    connect(ui->Text1, &runtime::EntryField::keyPress, this, &Form1::text1_keypress);
+    connect(ui->Command1, &QPushButton::clicked, this, &Form1::command1Click);
+    connect(ui->Command2, &QPushButton::clicked, this, &Form1::command2Click);
+    connect(ui->Command3, &QPushButton::clicked, this, &Form1::command3Click);
+    connect(ui->Image6, &runtime::PictureImage::clicked, this, &Form1::image6Click);
+    connect(m_timer1, &QTimer::timeout, this, &Form1::timer1Timer);
+    connect(m_timer2, &QTimer::timeout, this, &Form1::timer2Timer);
+
+    formLoad();
+
+    m_timer1->start();
+    m_timer2->start();
+    ui->Text1->setFocus();
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = rect();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+Form1::~Form1()
+{
+    delete ui;
+}
+
+void Form1::formLoad()
+{
+    ResetScreen();
+}
+
+void Form1::ResetScreen()
+{
+    ui->Label2->setVisible(false);
+    ui->Label3->setVisible(false);
+    ui->Label4->setVisible(false);
+    ui->Picture1->setVisible(false);
+}
+
+void Form1::text1_keypress(short &keyascii)
+{
+    if (keyascii < '0' || keyascii > '9')
+        keyascii = 0;
+}
+
+void Form1::guess(float mainFactor, float digitFactor)
+{
+    const QString entry = ui->Text1->text();
+    if (entry == reservedCode) {
+        ui->Picture1->setVisible(true);
+        return;
+    }
+
+    const std::optional<double> value = runtime::toNumber(entry);
+    if (const QString problem = entryProblem(entry, value); !problem.isEmpty()) {
+        complain(problem);
+        return;
+    }
+
+    const float first = m_random.draw(*value);
+    const double octalFigure = runtime::toNumber(*runtime::toOctal(*value)).value_or(0.0);
+    const double mainNumber = runtime::integerPart(double(first) * mainFactor) * octalFigure;
+    ui->Label1->setText(runtime::numberToText(mainNumber));
+
+    const float second = m_random.draw(*value);
+    const float digit = runtime::single(runtime::integerPart(double(second) * digitFactor));
+    ui->Label3->setText(runtime::numberToText(digit));
+
+    ui->Label2->setVisible(true);
+    ui->Label4->setVisible(true);
+    ui->Label3->setVisible(true);
+    ui->Command1->setEnabled(false);
+    ui->Command2->setEnabled(false);
+}
+
+void Form1::command1Click()
+{
+    guess(luckyMainFactor, luckyDigitFactor);
+}
+
+void Form1::command2Click()
+{
+    guess(badFactor, badFactor);
+}
+
+void Form1::command3Click()
+{
+    ResetScreen();
+}
+
+void Form1::image6Click()
+{
+    if (!m_programStart.start(mailCommandLine, minimizedWithFocus))
+        complain(tr("No mail program could be opened."));
+}
+
+void Form1::timer1Timer()
+{
+    ui->Label1->setVisible(ui->Label1->isHidden());
+}
+
+void Form1::timer2Timer()
+{
+    ui->Label11->setVisible(ui->Label11->isHidden());
+}
+
+void Form1::complain(const QString &message)
+{
+    QMessageBox::warning(this, windowTitle(), message);
+    ui->Text1->setFocus();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // A second close asked for during the slide would end the program twice over.
+    if (m_unloading) {
+        event->ignore();
+        return;
+    }
+    m_unloading = true;
+    WidgetSlideWindow window(*this);
+    slideDown(window);
+    m_timer1->stop();
+    m_timer2->stop();
+    event->accept();
+}
