@@ -14,7 +14,7 @@
 #include <QTimer>
 
 const QString Form1::reservedCode = QStringLiteral("5813");
-const QString Form1::mailCommandLine = QStringLiteral("start mailto:maker@example.com");
+const QString Form1::mailCommandLine = QStringLiteral("start mailto:h.wiratama@example.com");
 
 namespace {
 
