@@ -1,0 +1,564 @@
+#include "runtime/pictureimage.h"
+#include "runtime/programstart.h"
+#include "runtime/random.h"
+#include "window/form1.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegion>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+class RecordingRandom final : public runtime::RandomSource
+{
+public:
+    float draw(double argument) override
+    {
+        arguments.append(argument);
+        return 0.5f;
+    }
+    QList<double> arguments;
+};
+
+class RecordingStart final : public runtime::ProgramStart
+{
+public:
+    bool start(const QString &commandLine, int windowStyle) override
+    {
+        calls.append({commandLine, windowStyle});
+        return true;
+    }
+    QList<std::pair<QString, int>> calls;
+};
+
+constexpr int twipsPerPixel = 15;
+
+QRect inTwips(const QRect &pixels)
+{
+    return {pixels.x() * twipsPerPixel, pixels.y() * twipsPerPixel, pixels.width() * twipsPerPixel,
+            pixels.height() * twipsPerPixel};
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Every widget of the window, the window's own inner ones included.
+QList<QWidget *> allControls(Form1 &form)
+{
+    return form.findChildren<QWidget *>();
+}
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resultsAndPanelAreHiddenBeforeTheFirstFrame_data();
+    void resultsAndPanelAreHiddenBeforeTheFirstFrame();
+    void theEntryIsEmptyAndFocusedAndTheButtonsAndTimersAreLive();
+    void aDigitTypedRightAfterStartUpLandsInTheEntry();
+    void controlsSitWhereTheWindowPlacesThemInTwips_data();
+    void controlsSitWhereTheWindowPlacesThemInTwips();
+    void thePanelsInnerAreaStartsInsideItsSunkenFrame();
+    void captionsAreAsTheWindowShowsThem_data();
+    void captionsAreAsTheWindowShowsThem();
+    void fontsAreAsStoredAndResolveToInstalledSubstitutes_data();
+    void fontsAreAsStoredAndResolveToInstalledSubstitutes();
+    void coloursFollowTheWindowAndTheDesktopPalette();
+    void labelsAreCentredAtTheTopAndWrapExceptTheHeading();
+    void theWindowHasItsTitleSizeButtonsAndIcon();
+    void theWindowOpensCentredOnItsScreen();
+    void enlargingTheWindowMovesNoControl();
+    void theControlInFrontCatchesTheClickWhereTwoOverlap_data();
+    void theControlInFrontCatchesTheClickWhereTwoOverlap();
+    void whatReachesPastTheClientAreaIsCutOff();
+    void tabMovesThroughTheVisibleEnabledControlsInOrder_data();
+    void tabMovesThroughTheVisibleEnabledControlsInOrder();
+    void onlyTheBannerShowsThePointingHand();
+};
+
+void StartupTest::resultsAndPanelAreHiddenBeforeTheFirstFrame_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"Label2", "Label3", "Label4", "Picture1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void StartupTest::resultsAndPanelAreHiddenBeforeTheFirstFrame()
+{
+    QFETCH(QString, name);
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    QWidget *widget = form.findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QVERIFY2(widget->isHidden(), "hidden once constructed, before the window is shown");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY2(widget->isHidden(), "still hidden once the window is on screen");
+}
+
+void StartupTest::theEntryIsEmptyAndFocusedAndTheButtonsAndTimersAreLive()
+{
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    auto *label1 = form.findChild<QLabel *>("Label1");
+    auto *text1 = form.findChild<QLineEdit *>("Text1");
+    auto *picture1 = form.findChild<QFrame *>("Picture1");
+    QVERIFY(label1 && text1 && picture1);
+    QVERIFY2(!label1->isHidden(), "the main number's label starts in its shown blink phase");
+    QVERIFY(label1->text().isEmpty());
+    QVERIFY(text1->text().isEmpty());
+
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), text1);
+    QVERIFY(label1->isVisible());
+    for (const char *name : {"Command1", "Command2"})
+        QVERIFY2(form.findChild<QPushButton *>(name)->isEnabled(), name);
+
+    const std::pair<const char *, QObject *> timers[] = {{"Timer1", &form}, {"Timer2", picture1}};
+    for (const auto &[name, owner] : timers) {
+        auto *timer = form.findChild<QTimer *>(name);
+        QVERIFY2(timer, name);
+        QVERIFY2(timer->parent() == owner, name);
+        QVERIFY2(timer->isActive(), name);
+        QCOMPARE(timer->interval(), 300);
+    }
+    QVERIFY2(random.arguments.isEmpty() && start.calls.isEmpty(), "start-up draws nothing and starts nothing");
+}
+
+void StartupTest::aDigitTypedRightAfterStartUpLandsInTheEntry()
+{
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // Through the window rather than to the field, as the keyboard delivers it.
+    QTest::keyClick(form.windowHandle(), Qt::Key_7, Qt::NoModifier);
+    QCOMPARE(form.findChild<QLineEdit *>("Text1")->text(), QStringLiteral("7"));
+}
+
+void StartupTest::controlsSitWhereTheWindowPlacesThemInTwips_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("twips");
+    struct Row
+    {
+        const char *name, *container;
+        int left, top, width, height;
+    };
+    const Row rows[] = {
+        {"Picture1", "Form1", 0, 0, 9495, 5415},     {"Command3", "Picture1", 240, 4920, 975, 255},
+        {"Image6", "Picture1", 2760, 4080, 4095, 1215}, {"Image5", "Picture1", 2640, 2040, 4215, 1215},
+        {"Image4", "Picture1", 2160, 120, 5220, 1770},  {"Label12", "Picture1", 4200, 4200, 2055, 255},
+        {"Label11", "Picture1", 2520, 3480, 4815, 495}, {"Label8", "Picture1", 3720, 3120, 2175, 375},
+        {"Label6", "Picture1", 3960, 1920, 1935, 255},  {"Image2", "Picture1", 6600, 2040, 2970, 3405},
+        {"Image3", "Picture1", 0, 0, 9360, 5475},       {"Command1", "Form1", 5760, 1080, 1815, 495},
+        {"Command2", "Form1", 7560, 1080, 1695, 495},   {"Text1", "Form1", 5760, 480, 3495, 495},
+        {"Label10", "Form1", 5760, 120, 3375, 375},     {"Label4", "Form1", 6600, 3000, 1935, 255},
+        {"Label3", "Form1", 6960, 2040, 1095, 855},     {"Label2", "Form1", 2640, 1680, 2535, 495},
+        {"Label1", "Form1", 2520, 2040, 2895, 615},     {"Image1", "Form1", 0, 0, 9540, 5370},
+    };
+    for (const Row &row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromLatin1(row.container)
+                                << QRect(row.left, row.top, row.width, row.height);
+}
+
+void StartupTest::controlsSitWhereTheWindowPlacesThemInTwips()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, container);
+    QFETCH(QRect, twips);
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    QWidget *widget = form.findChild<QWidget *>(name);
+    QVERIFY(widget);
+    // The panel's children live in its inner area, not on the frame itself.
+    const QString parentName = container == u"Picture1" ? QStringLiteral("Picture1Inside") : container;
+    QCOMPARE(widget->parentWidget()->objectName(), parentName);
+    QCOMPARE(describe(inTwips(widget->geometry())), describe(twips));
+}
+
+void StartupTest::thePanelsInnerAreaStartsInsideItsSunkenFrame()
+{
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    auto *picture1 = form.findChild<QFrame *>("Picture1");
+    auto *inside = form.findChild<QWidget *>("Picture1Inside");
+    QVERIFY(picture1 && inside);
+    QCOMPARE(inside->parentWidget(), picture1);
+    QCOMPARE(picture1->frameShadow(), QFrame::Sunken);
+    QCOMPARE(picture1->frameWidth(), 2);
+    QCOMPARE(inside->geometry(), picture1->contentsRect());
+}
+
+void StartupTest::captionsAreAsTheWindowShowsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    const std::pair<const char *, const char *> rows[] = {
+        {"Command3", "BACK"},
+        {"Label12", "Programmed by"},
+        {"Label11", "Creates your dreams come true"},
+        {"Label6", "VERSION 1.0  - 2005"},
+        {"Command1", "I'M FEELING LUCKY !"},
+        {"Command2", "I'M FEELING BAD !"},
+        {"Label10", "PERIODE  LALU :"},
+        {"Label4", "Vantiro"},
+        {"Label2", "Angka Main"},
+        {"Label1", ""},
+        {"Label3", ""},
+        {"Text1", ""},
+    };
+    for (const auto &[name, caption] : rows)
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption);
+}
+
+void StartupTest::captionsAreAsTheWindowShowsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    QWidget *widget = form.findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QVERIFY2(widget->property("text").isValid(), "the control has a caption or text");
+    QCOMPARE(widget->property("text").toString(), caption);
+}
+
+void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("installed");
+    struct Row
+    {
+        const char *name, *family;
+        double points;
+        bool bold, italic;
+        const char *installed;
+    };
+    const Row rows[] = {
+        {"Label12", "MS Sans Serif", 8.25, true, false, "Liberation Sans"},
+        {"Label6", "MS Sans Serif", 8.25, true, false, "Liberation Sans"},
+        {"Label11", "Monotype Corsiva", 15.75, false, true, "Z003"},
+        {"Text1", "MS Sans Serif", 13.5, true, false, "Liberation Sans"},
+        {"Label10", "MS Sans Serif", 13.5, true, false, "Liberation Sans"},
+        {"Label4", "Fixedsys", 9, true, false, "Terminus (TTF)"},
+        {"Label3", "Roman", 36, true, false, "Nimbus Roman"},
+        {"Label2", "MS Sans Serif", 18, true, false, "Liberation Sans"},
+        {"Label1", "MS Sans Serif", 24, true, false, "Liberation Sans"},
+    };
+    for (const Row &row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromLatin1(row.family)
+                                << row.points << row.bold << row.italic << QString::fromLatin1(row.installed);
+}
+
+void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(QString, installed);
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    QWidget *widget = form.findChild<QWidget *>(name);
+    QVERIFY(widget);
+    const QFont font = widget->font();
+    QCOMPARE(font.family(), family);
+    QCOMPARE(font.pointSizeF(), points);
+    QCOMPARE(font.bold(), bold);
+    QCOMPARE(font.italic(), italic);
+    // Qt names the foundry where two of them ship the same family, as "Z003 [urw]".
+    const QString resolved = QFontInfo(font).family();
+    static const QRegularExpression foundry(QStringLiteral(" \\[[^]]*\\]$"));
+    QVERIFY2(QString(resolved).remove(foundry) == installed,
+             qPrintable(QStringLiteral("%1 resolves to %2").arg(family, resolved)));
+}
+
+void StartupTest::coloursFollowTheWindowAndTheDesktopPalette()
+{
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    const QColor red(255, 0, 0);
+    const QColor green(0, 255, 0);
+    const std::pair<const char *, QColor> labels[] = {
+        {"Label11", red}, {"Label4", red}, {"Label3", red}, {"Label1", red}, {"Label2", green}};
+    for (const auto &[name, colour] : labels) {
+        const QPalette palette = form.findChild<QLabel *>(name)->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            QVERIFY2(palette.color(group, QPalette::WindowText) == colour, name);
+    }
+
+    const QPalette desktop = QApplication::palette();
+    const QPalette entry = form.findChild<QLineEdit *>("Text1")->palette();
+    QCOMPARE(entry.color(QPalette::Base), QColor(64, 64, 64));
+    QCOMPARE(entry.color(QPalette::Text), desktop.color(QPalette::Base));
+    QCOMPARE(form.findChild<QLabel *>("Label10")->palette().color(QPalette::WindowText),
+             desktop.color(QPalette::HighlightedText));
+}
+
+void StartupTest::labelsAreCentredAtTheTopAndWrapExceptTheHeading()
+{
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    const QList<QLabel *> labels = form.findChildren<QLabel *>();
+    QVERIFY(!labels.isEmpty());
+    for (const QLabel *label : labels) {
+        const Qt::Alignment expected = label->objectName() == u"Label10" ? (Qt::AlignLeft | Qt::AlignTop)
+                                                                        : (Qt::AlignHCenter | Qt::AlignTop);
+        QVERIFY2(label->alignment() == expected, qPrintable(label->objectName()));
+        QVERIFY2(label->wordWrap(), qPrintable(label->objectName()));
+    }
+}
+
+void StartupTest::theWindowHasItsTitleSizeButtonsAndIcon()
+{
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Vantiro -  Version 1.0"));
+    QCOMPARE(form.size(), QSize(624, 358));
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY2(!flags.testFlag(Qt::WindowMaximizeButtonHint), "the window cannot be maximized");
+    const QIcon icon = form.windowIcon();
+    QVERIFY2(!icon.isNull(), "the window icon is embedded in the program");
+    const QList<QSize> sizes = icon.availableSizes();
+    QVERIFY2(sizes.contains(QSize(32, 32)) && sizes.contains(QSize(16, 16)), "both icon sizes of the title bar");
+}
+
+void StartupTest::theWindowOpensCentredOnItsScreen()
+{
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.screen());
+    const QPoint offset = form.geometry().center() - form.screen()->availableGeometry().center();
+    QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+             qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void StartupTest::enlargingTheWindowMovesNoControl()
+{
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QHash<QWidget *, QRect> before;
+    for (QWidget *widget : allControls(form))
+        before.insert(widget, widget->geometry());
+    form.resize(800, 600);
+    QCoreApplication::processEvents();
+    QCOMPARE(form.size(), QSize(800, 600));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(it.key()->geometry() == it.value(), qPrintable(it.key()->objectName()));
+}
+
+void StartupTest::theControlInFrontCatchesTheClickWhereTwoOverlap_data()
+{
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<bool>("panelShown");
+    const char *mainScreen[] = {"Label1", "Label2", "Label3", "Label4", "Label10", "Text1", "Command1", "Command2"};
+    for (const char *name : mainScreen)
+        QTest::addRow("Picture1 over %s", name) << QStringLiteral("Picture1") << QString::fromLatin1(name) << true;
+    QTest::addRow("Picture1 over Image1") << QStringLiteral("Picture1") << QStringLiteral("Image1") << true;
+    for (const char *name : mainScreen)
+        QTest::addRow("%s over Image1", name) << QString::fromLatin1(name) << QStringLiteral("Image1") << false;
+    const char *panel[] = {"Command3", "Image6", "Image5", "Image4", "Label12",
+                           "Label11",  "Label8", "Label6", "Image2"};
+    for (const char *name : panel)
+        QTest::addRow("%s over Image3", name) << QString::fromLatin1(name) << QStringLiteral("Image3") << true;
+    const std::pair<const char *, const char *> pairs[] = {
+        {"Image6", "Label12"}, {"Image5", "Label6"}, {"Image5", "Label8"},
+        {"Image5", "Image2"},  {"Label11", "Image2"}, {"Image6", "Image2"},
+    };
+    for (const auto &[front, back] : pairs)
+        QTest::addRow("%s over %s", front, back) << QString::fromLatin1(front) << QString::fromLatin1(back) << true;
+    QTest::addRow("Text1 over Label10") << QStringLiteral("Text1") << QStringLiteral("Label10") << false;
+    QTest::addRow("Label2 over Label1") << QStringLiteral("Label2") << QStringLiteral("Label1") << false;
+}
+
+void StartupTest::theControlInFrontCatchesTheClickWhereTwoOverlap()
+{
+    QFETCH(QString, front);
+    QFETCH(QString, back);
+    QFETCH(bool, panelShown);
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    // A real tick in some nested event loop would hide a blinking label under the point.
+    form.findChild<QTimer *>("Timer1")->stop();
+    form.findChild<QTimer *>("Timer2")->stop();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *text1 = form.findChild<QLineEdit *>("Text1");
+    if (panelShown) {
+        text1->setText(Form1::reservedCode);
+        form.findChild<QPushButton *>("Command1")->click();
+    }
+    // A guess shows every result label; it is made beneath the panel where there is one.
+    text1->setText(QStringLiteral("100"));
+    form.findChild<QPushButton *>("Command1")->click();
+    QCOMPARE(form.findChild<QWidget *>("Picture1")->isVisible(), panelShown);
+    QVERIFY2(form.findChild<QWidget *>("Label2")->isVisible(), "the guess showed the result labels");
+
+    QWidget *frontWidget = form.findChild<QWidget *>(front);
+    QWidget *backWidget = form.findChild<QWidget *>(back);
+    QVERIFY(frontWidget && backWidget);
+    QWidget *container = backWidget->parentWidget();
+    QCOMPARE(frontWidget->parentWidget(), container);
+    const QObjectList siblings = container->children();
+    QVERIFY2(siblings.indexOf(frontWidget) > siblings.indexOf(backWidget), "later siblings lie in front");
+
+    const auto onForm = [&form](const QWidget *widget) {
+        return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+    };
+    // Where a third control lies over both, the click is its own; look past it.
+    QRegion open = QRegion(onForm(frontWidget) & onForm(backWidget) & form.rect());
+    QVERIFY2(!open.isEmpty(), "the two controls overlap inside the window");
+    for (qsizetype i = siblings.indexOf(frontWidget) + 1; i < siblings.size(); ++i) {
+        const auto *sibling = qobject_cast<const QWidget *>(siblings.at(i));
+        if (sibling && sibling->isVisible())
+            open -= onForm(sibling);
+    }
+    if (open.isEmpty())
+        return;
+    const QPoint point = open.begin()->center();
+    QWidget *hit = form.childAt(point);
+    QVERIFY2(hit && (hit == frontWidget || frontWidget->isAncestorOf(hit)),
+             qPrintable(QStringLiteral("a click at %1,%2 hits %3")
+                            .arg(point.x())
+                            .arg(point.y())
+                            .arg(hit ? hit->objectName() : QStringLiteral("nothing"))));
+}
+
+void StartupTest::whatReachesPastTheClientAreaIsCutOff()
+{
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *text1 = form.findChild<QLineEdit *>("Text1");
+    text1->setText(Form1::reservedCode);
+    form.findChild<QPushButton *>("Command1")->click();
+    QWidget *picture1 = form.findChild<QWidget *>("Picture1");
+    QVERIFY(picture1->isVisible());
+    QVERIFY2(picture1->width() > form.width() && form.findChild<QWidget *>("Image1")->width() > form.width(),
+             "the panel and the background reach past the client area");
+    QCOMPARE(form.grab().size(), QSize(624, 358));
+
+    QWidget *inside = form.findChild<QWidget *>("Picture1Inside");
+    QWidget *image2 = form.findChild<QWidget *>("Image2");
+    const QRect shown = image2->visibleRegion().boundingRect().translated(image2->pos());
+    QVERIFY2(!shown.isEmpty(), "part of the portrait is on screen");
+    QVERIFY2(inside->rect().contains(shown), qPrintable(describe(shown)));
+}
+
+void StartupTest::tabMovesThroughTheVisibleEnabledControlsInOrder_data()
+{
+    QTest::addColumn<bool>("panelShown");
+    QTest::addColumn<bool>("guessMade");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("panel hidden") << false << false
+                                  << QStringList{"Text1", "Command1", "Command2", "Text1"};
+    QTest::newRow("panel shown") << true << false
+                                 << QStringList{"Text1", "Command1", "Picture1", "Command2", "Command3", "Text1"};
+    QTest::newRow("panel hidden, buttons disabled") << false << true << QStringList{"Text1", "Text1"};
+    QTest::newRow("panel shown, buttons disabled")
+        << true << true << QStringList{"Text1", "Picture1", "Command3", "Text1"};
+}
+
+void StartupTest::tabMovesThroughTheVisibleEnabledControlsInOrder()
+{
+    QFETCH(bool, panelShown);
+    QFETCH(bool, guessMade);
+    QFETCH(QStringList, order);
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *text1 = form.findChild<QLineEdit *>("Text1");
+    auto *command1 = form.findChild<QPushButton *>("Command1");
+    if (panelShown) {
+        text1->setText(Form1::reservedCode);
+        command1->click();
+    }
+    if (guessMade) {
+        text1->setText(QStringLiteral("100"));
+        command1->click();
+        QVERIFY(!command1->isEnabled());
+    }
+    QCOMPARE(form.findChild<QWidget *>("Picture1")->isVisible(), panelShown);
+    text1->setFocus(Qt::TabFocusReason);
+
+    QStringList visited{QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    QCOMPARE(visited, order);
+    QVERIFY2(text1->text() == (guessMade ? QStringLiteral("100") : panelShown ? Form1::reservedCode : QString()),
+             "Tab types nothing into the entry");
+}
+
+void StartupTest::onlyTheBannerShowsThePointingHand()
+{
+    RecordingRandom random;
+    RecordingStart start;
+    Form1 form(random, start);
+    auto *image6 = form.findChild<runtime::PictureImage *>("Image6");
+    QVERIFY(image6);
+    QVERIFY2(image6->testAttribute(Qt::WA_SetCursor), "the banner sets its own cursor");
+    const QCursor cursor = image6->cursor();
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+    QCOMPARE(cursor.hotSpot(), QPoint(12, 1));
+    QVERIFY2(!form.testAttribute(Qt::WA_SetCursor), "Form1");
+    // A text box keeps the I-beam that every text box shows.
+    auto *text1 = form.findChild<QLineEdit *>("Text1");
+    QCOMPARE(text1->cursor().shape(), Qt::IBeamCursor);
+    for (const QWidget *widget : allControls(form)) {
+        if (widget != image6 && widget != text1)
+            QVERIFY2(!widget->testAttribute(Qt::WA_SetCursor), qPrintable(widget->objectName()));
+    }
+}
+
+QTEST_MAIN(StartupTest)
+#include "test_startup.moc"
