@@ -1,0 +1,130 @@
+#include "runtime/cursorfile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+struct Entry
+{
+    quint16 hotX;
+    quint16 hotY;
+};
+
+void appendWord(QByteArray &bytes, quint16 value)
+{
+    char le[2];
+    qToLittleEndian(value, le);
+    bytes.append(le, 2);
+}
+
+// The directory of a cursor or icon file: a header and one 16-byte entry an image.
+QByteArray directory(quint16 type, const QList<Entry> &entries, quint16 reserved = 0)
+{
+    QByteArray bytes;
+    appendWord(bytes, reserved);
+    appendWord(bytes, type);
+    appendWord(bytes, quint16(entries.size()));
+    for (const Entry &entry : entries) {
+        bytes.append("\x20\x20\x00\x00", 4);
+        appendWord(bytes, entry.hotX);
+        appendWord(bytes, entry.hotY);
+        bytes.append(8, '\0');
+    }
+    return bytes;
+}
+
+} // namespace
+
+namespace QTest {
+template<>
+char *toString(const std::optional<QPoint> &value)
+{
+    return value ? toString(*value) : qstrdup("no hot spot");
+}
+} // namespace QTest
+
+class TestCursorFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hotSpotComesFromTheFirstEntryOfACursorFile_data();
+    void hotSpotComesFromTheFirstEntryOfACursorFile();
+    void loadedCursorKeepsTheFilesHotSpot();
+    void handCursorResourcePointsWithTheFingerTip();
+};
+
+void TestCursorFile::hotSpotComesFromTheFirstEntryOfACursorFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<std::optional<QPoint>>("expected");
+
+    const std::optional<QPoint> none;
+    QTest::newRow("cursor") << directory(2, {{12, 1}}) << std::optional(QPoint(12, 1));
+    QTest::newRow("both bytes of each word, little endian")
+        << directory(2, {{0x0102, 0x0300}}) << std::optional(QPoint(0x0102, 0x0300));
+    QTest::newRow("first of two entries") << directory(2, {{3, 4}, {30, 40}}) << std::optional(QPoint(3, 4));
+    QTest::newRow("image data after the directory")
+        << directory(2, {{7, 9}}) + QByteArray(200, '\xff') << std::optional(QPoint(7, 9));
+    QTest::newRow("icon file") << directory(1, {{12, 1}}) << none;
+    QTest::newRow("unknown type") << directory(3, {{12, 1}}) << none;
+    QTest::newRow("reserved word set") << directory(2, {{12, 1}}, 1) << none;
+    QTest::newRow("no entries") << directory(2, {}) + QByteArray(16, '\0') << none;
+    QTest::newRow("entry cut short") << directory(2, {{12, 1}}).chopped(1) << none;
+    QTest::newRow("header only") << directory(2, {}) << none;
+    QTest::newRow("empty") << QByteArray() << none;
+}
+
+void TestCursorFile::hotSpotComesFromTheFirstEntryOfACursorFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::optional<QPoint>, expected);
+    QCOMPARE(runtime::cursorHotSpot(bytes), expected);
+}
+
+// Qt writes icon files only: one turned into a cursor by its type and hot spot words.
+void TestCursorFile::loadedCursorKeepsTheFilesHotSpot()
+{
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "ico");
+    QVERIFY2(writer.write(picture), qPrintable(writer.errorString()));
+    QByteArray bytes = buffer.data();
+    qToLittleEndian<quint16>(2, bytes.data() + 2);
+    qToLittleEndian<quint16>(5, bytes.data() + 10);
+    qToLittleEndian<quint16>(11, bytes.data() + 12);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = directory.filePath(QStringLiteral("test.cur"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    const QCursor cursor = runtime::loadCursor(path);
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+    QCOMPARE(cursor.pixmap().size(), QSize(16, 16));
+    QCOMPARE(cursor.hotSpot(), QPoint(5, 11));
+}
+
+void TestCursorFile::handCursorResourcePointsWithTheFingerTip()
+{
+    const QString path = QStringLiteral(":/pictures/hand.cur");
+    if (!QFile::exists(path))
+        QSKIP("the hand cursor is not among the embedded pictures yet");
+    const QCursor cursor = runtime::loadCursor(path);
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+    QVERIFY2(!cursor.pixmap().isNull(), "the cursor's picture was not read");
+    QCOMPARE(cursor.hotSpot(), QPoint(12, 1));
+}
+
+QTEST_MAIN(TestCursorFile)
+#include "test_cursorfile.moc"
