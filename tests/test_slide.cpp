@@ -1,0 +1,388 @@
+#include "runtime/programstart.h"
+#include "runtime/random.h"
+#include "window/form1.h"
+#include "window/slidedown.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+namespace {
+
+// Keeps every coordinate exactly as it was set, so that step counts can be checked to
+// the last twip.
+class ExactWindow : public SlideWindow
+{
+public:
+    double topValue = 0;
+    double leftValue = 0;
+    double screenHeightValue = 15360;
+    bool holdsStill = false;
+    int passes = 0;
+    std::function<void(ExactWindow &)> onPendingMessages;
+    mutable QStringList log;
+    QList<QPair<double, double>> moves;
+
+    double top() const override
+    {
+        log << QStringLiteral("top");
+        return topValue;
+    }
+    void setTop(double top) override
+    {
+        log << QStringLiteral("setTop %1").arg(top);
+        if (!holdsStill)
+            topValue = top;
+    }
+    double left() const override
+    {
+        log << QStringLiteral("left");
+        return leftValue;
+    }
+    void move(double left, double top) override
+    {
+        log << QStringLiteral("move %1 %2").arg(left).arg(top);
+        moves.append({left, top});
+        if (!holdsStill) {
+            leftValue = left;
+            topValue = top;
+        }
+    }
+    void pendingMessages() override
+    {
+        log << QStringLiteral("pendingMessages");
+        ++passes;
+        if (onPendingMessages)
+            onPendingMessages(*this);
+    }
+    double screenHeight() const override
+    {
+        log << QStringLiteral("screenHeight");
+        return screenHeightValue;
+    }
+};
+
+class NoRandom : public runtime::RandomSource
+{
+public:
+    float draw(double) override { return 0.5f; }
+};
+
+class NoStart : public runtime::ProgramStart
+{
+public:
+    bool start(const QString &, int) override { return true; }
+};
+
+// Watches the real window from the outside: where each move left it, and how many
+// times it hid.
+class WindowWatcher : public QObject
+{
+public:
+    explicit WindowWatcher(QWidget &window) : m_window(window) { window.installEventFilter(this); }
+
+    QList<int> tops;
+    int hideEvents = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_window) {
+            if (event->type() == QEvent::Move)
+                tops.append(m_window.pos().y());
+            else if (event->type() == QEvent::Hide)
+                ++hideEvents;
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+};
+
+// The screen height is 15360 twips, so the limit is 14860.
+constexpr double limit = 14860;
+
+} // namespace
+
+class TestSlide : public QObject
+{
+    Q_OBJECT
+private slots:
+    void slideStopsAtTheFirstStepPastTheLimit_data();
+    void slideStopsAtTheFirstStepPastTheLimit();
+    void oneStepCallsTheWindowInTheOriginalOrder();
+    void aScreenThatShrinksDuringTheSlideEndsItAtTheNextTest();
+    void aWindowDraggedSidewaysKeepsItsNewLeft();
+    void aWindowHeldStillEndsTheSlideInsteadOfLoopingForEver();
+
+    void closingSlidesTheRealWindowDownPixelByPixel_data();
+    void closingSlidesTheRealWindowDownPixelByPixel();
+    void ticksAndClicksAreHandledDuringTheSlide();
+    void aSecondCloseDuringTheSlideIsIgnored();
+    void quitClosesTheWindowThroughTheSlide();
+    void aMinimizedWindowCloses();
+
+private:
+    void showAndRemember(Form1 &form);
+    static int firstTopPastTheLimit(const QWidget &window);
+};
+
+void TestSlide::slideStopsAtTheFirstStepPastTheLimit_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<double>("end");
+
+    QTest::newRow("already past the limit") << limit + 40 << 1 << limit + 60;
+    QTest::newRow("at the limit") << limit << 1 << limit + 20;
+    QTest::newRow("a hundred twips above the limit reaches it and steps once more")
+        << limit - 100 << 6 << limit + 20;
+    QTest::newRow("ninety-nine twips above the limit") << limit - 99 << 5 << limit + 1;
+    QTest::newRow("from the top of the screen") << 0.0 << 744 << limit + 20;
+}
+
+void TestSlide::slideStopsAtTheFirstStepPastTheLimit()
+{
+    QFETCH(double, start);
+    QFETCH(int, steps);
+    QFETCH(double, end);
+
+    ExactWindow window;
+    window.topValue = start;
+    QCOMPARE(slideDown(window), steps);
+    QCOMPARE(window.topValue, end);
+    QCOMPARE(window.passes, steps);
+}
+
+void TestSlide::oneStepCallsTheWindowInTheOriginalOrder()
+{
+    ExactWindow window;
+    window.topValue = limit;
+    window.leftValue = 300;
+    QCOMPARE(slideDown(window), 1);
+    const QStringList expected{
+        QStringLiteral("top"),
+        QStringLiteral("setTop 14880"),
+        QStringLiteral("left"),
+        QStringLiteral("top"),
+        QStringLiteral("move 300 14880"),
+        QStringLiteral("pendingMessages"),
+        QStringLiteral("top"),
+        QStringLiteral("screenHeight"),
+    };
+    QCOMPARE(window.log, expected);
+}
+
+void TestSlide::aScreenThatShrinksDuringTheSlideEndsItAtTheNextTest()
+{
+    ExactWindow window;
+    window.topValue = limit - 100;
+    window.onPendingMessages = [](ExactWindow &w) {
+        // Without the change the slide would take 6 steps.
+        if (w.passes == 3)
+            w.screenHeightValue = 15300;
+    };
+    QCOMPARE(slideDown(window), 3);
+    QCOMPARE(window.topValue, limit - 40);
+}
+
+void TestSlide::aWindowDraggedSidewaysKeepsItsNewLeft()
+{
+    ExactWindow window;
+    window.topValue = limit - 100;
+    window.leftValue = 300;
+    window.onPendingMessages = [](ExactWindow &w) {
+        if (w.passes == 2)
+            w.leftValue = 999;
+    };
+    slideDown(window);
+    QCOMPARE(window.moves.size(), 6);
+    QCOMPARE(window.moves.at(0), qMakePair(300.0, limit - 80));
+    QCOMPARE(window.moves.at(1), qMakePair(300.0, limit - 60));
+    QCOMPARE(window.moves.at(2), qMakePair(999.0, limit - 40));
+    QCOMPARE(window.moves.at(5), qMakePair(999.0, limit + 20));
+}
+
+void TestSlide::aWindowHeldStillEndsTheSlideInsteadOfLoopingForEver()
+{
+    ExactWindow window;
+    window.topValue = 1000;
+    window.holdsStill = true;
+    QCOMPARE(slideDown(window), 1);
+    QCOMPARE(window.topValue, 1000.0);
+}
+
+void TestSlide::showAndRemember(Form1 &form)
+{
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (auto *timer : form.findChildren<QTimer *>())
+        timer->stop();
+}
+
+int TestSlide::firstTopPastTheLimit(const QWidget &window)
+{
+    const int limitTwips = window.screen()->geometry().height() * 15 - 500;
+    return limitTwips / 15 + 1;
+}
+
+void TestSlide::closingSlidesTheRealWindowDownPixelByPixel_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("the widget's close") << QStringLiteral("widget");
+    QTest::newRow("the window system's close") << QStringLiteral("window");
+    QTest::newRow("closing every window") << QStringLiteral("all");
+}
+
+void TestSlide::closingSlidesTheRealWindowDownPixelByPixel()
+{
+    QFETCH(QString, how);
+
+    NoRandom random;
+    NoStart start;
+    Form1 form(random, start);
+    showAndRemember(form);
+    const int startTop = form.pos().y();
+    const int endTop = firstTopPastTheLimit(form);
+    QVERIFY2(startTop < endTop - 10, "the window must start well above the limit for this test");
+
+    WindowWatcher watcher(form);
+    if (how == QLatin1String("widget"))
+        QVERIFY(form.close());
+    else if (how == QLatin1String("window"))
+        QVERIFY(form.windowHandle()->close());
+    else
+        QApplication::closeAllWindows();
+
+    QVERIFY2(!form.isVisible(), "the window must be closed once the slide ends");
+    QCOMPARE(watcher.tops.size(), endTop - startTop);
+    int previous = startTop;
+    for (int top : watcher.tops) {
+        QVERIFY2(top == previous + 1,
+                 qPrintable(QStringLiteral("a step of 20 twips is one pixel: %1 came after %2").arg(top).arg(previous)));
+        previous = top;
+    }
+    QCOMPARE(watcher.tops.last(), endTop);
+    QCOMPARE(watcher.hideEvents, 1);
+}
+
+void TestSlide::ticksAndClicksAreHandledDuringTheSlide()
+{
+    NoRandom random;
+    NoStart start;
+    Form1 form(random, start);
+    showAndRemember(form);
+    const int startTop = form.pos().y();
+    const int endTop = firstTopPastTheLimit(form);
+
+    auto *entry = form.findChild<QLineEdit *>("Text1");
+    auto *frame = form.findChild<QWidget *>("Picture1");
+    auto *back = form.findChild<QPushButton *>("Command3");
+    auto *label1 = form.findChild<QLabel *>("Label1");
+    auto *label11 = form.findChild<QLabel *>("Label11");
+    auto *timer1 = form.findChild<QTimer *>("Timer1");
+    auto *timer2 = form.findChild<QTimer *>("Timer2");
+    QVERIFY(entry && frame && back && label1 && label11 && timer1 && timer2);
+    entry->setText(Form1::reservedCode);
+    form.findChild<QPushButton *>("Command1")->click();
+    QVERIFY(frame->isVisible());
+
+    int topAtTick1 = -1;
+    int topAtTick2 = -1;
+    int topAtClick = -1;
+    connect(timer1, &QTimer::timeout, &form, [&] { topAtTick1 = form.pos().y(); });
+    connect(timer2, &QTimer::timeout, &form, [&] { topAtTick2 = form.pos().y(); });
+    QMetaObject::invokeMethod(timer1, "timeout", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(timer2, "timeout", Qt::QueuedConnection);
+    QTimer::singleShot(0, back, [&] {
+        topAtClick = form.pos().y();
+        QTest::mouseClick(back, Qt::LeftButton);
+    });
+    QVERIFY(form.close());
+
+    for (int top : {topAtTick1, topAtTick2, topAtClick})
+        QVERIFY2(top > startTop && top <= endTop,
+                 qPrintable(QStringLiteral("handled at top %1, outside the slide from %2 to %3")
+                                .arg(top).arg(startTop).arg(endTop)));
+    QVERIFY2(label1->isHidden(), "Timer1's tick must have hidden Label1");
+    QVERIFY2(label11->isHidden(), "Timer2's tick must have hidden Label11");
+    QVERIFY2(frame->isHidden(), "BACK clicked during the slide must hide the panel");
+}
+
+void TestSlide::aSecondCloseDuringTheSlideIsIgnored()
+{
+    NoRandom random;
+    NoStart start;
+    Form1 form(random, start);
+    showAndRemember(form);
+    const int startTop = form.pos().y();
+    const int endTop = firstTopPastTheLimit(form);
+
+    WindowWatcher watcher(form);
+    bool visibleAfter = false;
+    bool directCloseAccepted = true;
+    int topAtSecondClose = -1;
+    QTimer::singleShot(0, &form, [&] {
+        topAtSecondClose = form.pos().y();
+        // Qt already holds these back while a close is under way (and says true)...
+        form.close();
+        form.windowHandle()->close();
+        // ...but not a close event sent straight to the window.
+        QCloseEvent direct;
+        QApplication::sendEvent(&form, &direct);
+        directCloseAccepted = direct.isAccepted();
+        visibleAfter = form.isVisible();
+    });
+    QVERIFY(form.close());
+
+    QVERIFY2(topAtSecondClose > startTop && topAtSecondClose < endTop, "the second close must come mid-slide");
+    QVERIFY2(!directCloseAccepted, "a close event during the slide must be ignored");
+    QVERIFY2(visibleAfter, "the window must stay shown until the slide ends");
+    QCOMPARE(watcher.tops.size(), endTop - startTop);
+    QCOMPARE(watcher.tops.last(), endTop);
+    QCOMPARE(watcher.hideEvents, 1);
+    QVERIFY(!form.isVisible());
+}
+
+// Qt 6 asks every window to close before it quits, so the slide runs on quit too.
+void TestSlide::quitClosesTheWindowThroughTheSlide()
+{
+    NoRandom random;
+    NoStart start;
+    Form1 form(random, start);
+    showAndRemember(form);
+    const int startTop = form.pos().y();
+    const int endTop = firstTopPastTheLimit(form);
+
+    WindowWatcher watcher(form);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCOMPARE(QApplication::exec(), 0);
+
+    QVERIFY2(!form.isVisible(), "quit must have closed the window");
+    QCOMPARE(watcher.tops.size(), endTop - startTop);
+    QCOMPARE(watcher.tops.last(), endTop);
+}
+
+void TestSlide::aMinimizedWindowCloses()
+{
+    NoRandom random;
+    NoStart start;
+    Form1 form(random, start);
+    form.showMinimized();
+    QVERIFY(form.isMinimized());
+    QVERIFY(form.close());
+    QVERIFY(!form.isVisible());
+}
+
+QTEST_MAIN(TestSlide)
+#include "test_slide.moc"
