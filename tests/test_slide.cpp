@@ -132,7 +132,7 @@ private slots:
     void aMinimizedWindowCloses();
 
 private:
-    void showAndRemember(Form1 &form);
+    void showStill(Form1 &form);
     static int firstTopPastTheLimit(const QWidget &window);
 };
 
@@ -221,7 +221,7 @@ void TestSlide::aWindowHeldStillEndsTheSlideInsteadOfLoopingForEver()
     QCOMPARE(window.topValue, 1000.0);
 }
 
-void TestSlide::showAndRemember(Form1 &form)
+void TestSlide::showStill(Form1 &form)
 {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -251,7 +251,7 @@ void TestSlide::closingSlidesTheRealWindowDownPixelByPixel()
     NoRandom random;
     NoStart start;
     Form1 form(random, start);
-    showAndRemember(form);
+    showStill(form);
     const int startTop = form.pos().y();
     const int endTop = firstTopPastTheLimit(form);
     QVERIFY2(startTop < endTop - 10, "the window must start well above the limit for this test");
@@ -281,7 +281,7 @@ void TestSlide::ticksAndClicksAreHandledDuringTheSlide()
     NoRandom random;
     NoStart start;
     Form1 form(random, start);
-    showAndRemember(form);
+    showStill(form);
     const int startTop = form.pos().y();
     const int endTop = firstTopPastTheLimit(form);
 
@@ -324,7 +324,7 @@ void TestSlide::aSecondCloseDuringTheSlideIsIgnored()
     NoRandom random;
     NoStart start;
     Form1 form(random, start);
-    showAndRemember(form);
+    showStill(form);
     const int startTop = form.pos().y();
     const int endTop = firstTopPastTheLimit(form);
 
@@ -360,7 +360,7 @@ void TestSlide::quitClosesTheWindowThroughTheSlide()
     NoRandom random;
     NoStart start;
     Form1 form(random, start);
-    showAndRemember(form);
+    showStill(form);
     const int startTop = form.pos().y();
     const int endTop = firstTopPastTheLimit(form);
 
