@@ -47,6 +47,18 @@ std::optional<int> EntryField::typedCode(const QKeyEvent &event)
     return text.at(0).unicode();
 }
 
+QString EntryField::passKeyPresses(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        short keyascii = static_cast<short>(c.unicode());
+        emit keyPress(keyascii);
+        if (keyascii != 0)
+            kept += c;
+    }
+    return kept;
+}
+
 void EntryField::keyPressEvent(QKeyEvent *event)
 {
     const std::optional<int> code = typedCode(*event);
@@ -57,13 +69,7 @@ void EntryField::keyPressEvent(QKeyEvent *event)
     const QString text = event->text();
     if (text.size() > 1) {
         // A composed key can type several characters at once; each one passes alone.
-        QString kept;
-        for (const QChar c : text) {
-            short keyascii = static_cast<short>(c.unicode());
-            emit keyPress(keyascii);
-            if (keyascii != 0)
-                kept += c;
-        }
+        const QString kept = passKeyPresses(text);
         if (!kept.isEmpty())
             insert(kept);
         event->accept();
@@ -85,13 +91,7 @@ void EntryField::inputMethodEvent(QInputMethodEvent *event)
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    QString kept;
-    for (const QChar c : commit) {
-        short keyascii = static_cast<short>(c.unicode());
-        emit keyPress(keyascii);
-        if (keyascii != 0)
-            kept += c;
-    }
+    const QString kept = passKeyPresses(commit);
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
     filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&filtered);

@@ -24,6 +24,10 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    // Raises a KeyPress for each character and returns those the handler let in.
+    QString passKeyPresses(const QString &text);
 };
 
 } // namespace runtime
