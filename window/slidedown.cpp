@@ -3,6 +3,15 @@
 #include "runtime/numbers.h"
 #include "runtime/twips.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+
+namespace {
+// How long a window manager may take to confirm a move before the window counts as held.
+constexpr qint64 confirmationWait = 100;
+} // namespace
+
 double WidgetSlideWindow::top() const
 {
     return runtime::windowTop(m_window);
@@ -11,6 +20,7 @@ double WidgetSlideWindow::top() const
 void WidgetSlideWindow::setTop(double top)
 {
     runtime::setWindowTop(m_window, top);
+    m_asked = m_window.pos();
 }
 
 double WidgetSlideWindow::left() const
@@ -21,11 +31,20 @@ double WidgetSlideWindow::left() const
 void WidgetSlideWindow::move(double left, double top)
 {
     runtime::moveWindow(m_window, left, top);
+    m_asked = m_window.pos();
 }
 
 void WidgetSlideWindow::pendingMessages()
 {
     runtime::pendingMessages();
+    // A window manager confirms a move a little later; its answer to the previous step
+    // would read as the window going back up, and end the slide after a pixel or two.
+    QElapsedTimer clock;
+    clock.start();
+    while (m_window.pos() != m_asked && clock.elapsed() < confirmationWait) {
+        QThread::msleep(1);
+        runtime::pendingMessages();
+    }
 }
 
 double WidgetSlideWindow::screenHeight() const

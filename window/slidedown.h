@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 class QWidget;
 
 // What the closing slide needs of a window, in twips; tests stand in an exact fake.
@@ -29,6 +31,7 @@ public:
 
 private:
     QWidget &m_window;
+    QPoint m_asked;
 };
 
 inline constexpr float slideStep = 20.0f;
