@@ -1,5 +1,4 @@
-#include "runtime/programstart.h"
-#include "runtime/random.h"
+#include "fakes.h"
 #include "window/form1.h"
 
 #include <QLabel>
@@ -10,18 +9,6 @@
 #include <memory>
 
 namespace {
-
-class FixedRandom : public runtime::RandomSource
-{
-public:
-    float draw(double) override { return 0.5f; }
-};
-
-class NoStart : public runtime::ProgramStart
-{
-public:
-    bool start(const QString &, int) override { return true; }
-};
 
 void tick(QTimer *timer, int times = 1)
 {
@@ -49,8 +36,8 @@ private slots:
 private:
     void openPanel();
 
-    FixedRandom m_random;
-    NoStart m_start;
+    fakes::ScriptedRandom m_random;
+    fakes::RecordingStart m_start;
     std::unique_ptr<Form1> m_form;
     QTimer *m_timer1 = nullptr;
     QTimer *m_timer2 = nullptr;

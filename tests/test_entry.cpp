@@ -1,6 +1,5 @@
+#include "fakes.h"
 #include "runtime/entryfield.h"
-#include "runtime/programstart.h"
-#include "runtime/random.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -12,27 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
-
-namespace {
-
-class CountingRandom : public runtime::RandomSource
-{
-public:
-    int draws = 0;
-    float draw(double) override
-    {
-        ++draws;
-        return 0.5f;
-    }
-};
-
-class NoStart : public runtime::ProgramStart
-{
-public:
-    bool start(const QString &, int) override { return true; }
-};
-
-} // namespace
 
 class TestEntry : public QObject
 {
@@ -57,15 +35,15 @@ private slots:
     void theFieldStaysEditableAfterAGuess();
 
 private:
-    CountingRandom m_random;
-    NoStart m_start;
+    fakes::ScriptedRandom m_random;
+    fakes::RecordingStart m_start;
     std::unique_ptr<Form1> m_form;
     runtime::EntryField *m_entry = nullptr;
 };
 
 void TestEntry::init()
 {
-    m_random.draws = 0;
+    m_random = fakes::ScriptedRandom();
     m_form = std::make_unique<Form1>(m_random, m_start);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -126,7 +104,7 @@ void TestEntry::enterAndEscapeDoNothingAndPressNoButton()
     QCOMPARE(lucky.count(), 0);
     QCOMPARE(bad.count(), 0);
     QCOMPARE(returnPressed.count(), 0);
-    QCOMPARE(m_random.draws, 0);
+    QCOMPARE(m_random.arguments.size(), 0);
     QCOMPARE(m_form->isVisible(), true);
 }
 
@@ -282,7 +260,7 @@ void TestEntry::theFieldStaysEditableAfterAGuess()
 {
     QTest::keyClicks(m_entry, QStringLiteral("100"));
     m_form->findChild<QPushButton *>("Command1")->click();
-    QCOMPARE(m_random.draws, 2);
+    QCOMPARE(m_random.arguments.size(), 2);
 
     QVERIFY(m_entry->isEnabled());
     QVERIFY(!m_entry->isReadOnly());

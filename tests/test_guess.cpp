@@ -1,5 +1,4 @@
-#include "runtime/programstart.h"
-#include "runtime/random.h"
+#include "fakes.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -9,34 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <deque>
 #include <memory>
 
 namespace {
-
-// Hands out scripted draws and remembers what each was asked with.
-class ScriptedRandom : public runtime::RandomSource
-{
-public:
-    std::deque<float> values;
-    QList<double> arguments;
-
-    float draw(double argument) override
-    {
-        arguments.append(argument);
-        if (values.empty())
-            return 0.5f;
-        const float value = values.front();
-        values.pop_front();
-        return value;
-    }
-};
-
-class NoStart : public runtime::ProgramStart
-{
-public:
-    bool start(const QString &, int) override { return true; }
-};
 
 // Everything a rejected entry must leave as it was.
 struct FormState
@@ -48,28 +22,6 @@ struct FormState
     bool visible = false;
 
     bool operator==(const FormState &) const = default;
-};
-
-// Closes the message box that the code under test opens, and keeps its text.
-class MessageCloser : public QObject
-{
-public:
-    MessageCloser()
-    {
-        QTimer::singleShot(0, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            ++boxes;
-            text = box->text();
-            icon = box->icon();
-            box->done(QMessageBox::Ok);
-        });
-    }
-
-    int boxes = 0;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 } // namespace
@@ -103,8 +55,8 @@ private:
     FormState state() const;
     void clickWithMouse(const char *button);
 
-    NoStart m_start;
-    ScriptedRandom m_random;
+    fakes::RecordingStart m_start;
+    fakes::ScriptedRandom m_random;
     runtime::LcgRandom m_generator;
     std::unique_ptr<Form1> m_form;
     QLineEdit *m_entry = nullptr;
@@ -117,7 +69,7 @@ private:
 
 void TestGuess::init()
 {
-    m_random = ScriptedRandom();
+    m_random = fakes::ScriptedRandom();
     m_generator = runtime::LcgRandom();
     makeForm(m_random);
 }
@@ -280,7 +232,7 @@ void TestGuess::entriesTheRulesLetThroughMakeTheirGuess()
 
     m_random.values = {first, 0.8f};
     m_entry->setText(entry);
-    MessageCloser closer;
+    fakes::ModalCloser closer;
     m_command1->click();
 
     QCOMPARE(closer.boxes, 0);
@@ -325,7 +277,7 @@ void TestGuess::rejectedEntriesExplainWhyAndChangeNothing()
     // The focus must come back to the entry from wherever the click left it.
     m_command2->setFocus();
 
-    MessageCloser closer;
+    fakes::ModalCloser closer;
     clickWithMouse("Command1");
 
     QCOMPARE(closer.boxes, 1);

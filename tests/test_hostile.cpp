@@ -1,8 +1,6 @@
-#include "runtime/programstart.h"
-#include "runtime/random.h"
+#include "fakes.h"
 #include "window/form1.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,21 +29,6 @@ constexpr float mainDraw = 0.65f; // floor(0.65 * 5) = 3
 constexpr float digitDraw = 0.8f; // floor(0.8 * 9) = 7
 constexpr int mainMultiple = 3;
 const QString expectedDigit = QStringLiteral("7");
-
-class TwoDraws : public runtime::RandomSource
-{
-public:
-    float draw(double) override { return m_next++ % 2 == 0 ? mainDraw : digitDraw; }
-
-private:
-    int m_next = 0;
-};
-
-class NoStart : public runtime::ProgramStart
-{
-public:
-    bool start(const QString &, int) override { return false; }
-};
 
 // What the reading rule makes of an entry: the main number a guess must show, or
 // nothing where the guess must be refused.
@@ -113,8 +96,8 @@ QString printable(const QString &entry)
 // warning's own event loop would look like a change the entry made.
 struct FormUnderTest
 {
-    TwoDraws random;
-    NoStart programStart;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart programStart{false};
     Form1 form{random, programStart};
     QLineEdit *text1 = form.findChild<QLineEdit *>(QStringLiteral("Text1"));
     QPushButton *command1 = form.findChild<QPushButton *>(QStringLiteral("Command1"));
@@ -127,6 +110,8 @@ struct FormUnderTest
 
     FormUnderTest()
     {
+        // One guess a run, so one pair of draws serves the form's whole life.
+        random.values = {mainDraw, digitDraw};
         for (const char *name : {"Timer1", "Timer2"}) {
             if (auto *timer = form.findChild<QTimer *>(QLatin1String(name)))
                 timer->stop();
@@ -176,18 +161,10 @@ Outcome pasteAndGuess(FormUnderTest &f, const QString &entry)
 {
     Outcome outcome;
     f.text1->setText(entry);
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            ++outcome.warnings;
-            outcome.icon = box->icon();
-            box->done(QMessageBox::Ok);
-        }
-    });
-    closer.start();
+    fakes::ModalCloser closer;
     f.command1->click();
-    closer.stop();
+    outcome.warnings = closer.boxes;
+    outcome.icon = closer.icon;
     return outcome;
 }
 

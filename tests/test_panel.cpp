@@ -1,5 +1,4 @@
-#include "runtime/programstart.h"
-#include "runtime/random.h"
+#include "fakes.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -16,72 +15,12 @@
 
 namespace {
 
-class RecordingRandom final : public runtime::RandomSource
-{
-public:
-    float draw(double argument) override
-    {
-        arguments.append(argument);
-        return 0.5f;
-    }
-    QList<double> arguments;
-};
-
-class RecordingStart final : public runtime::ProgramStart
-{
-public:
-    bool start(const QString &commandLine, int windowStyle) override
-    {
-        calls.append({commandLine, windowStyle});
-        return succeeds;
-    }
-    bool succeeds = true;
-    QList<std::pair<QString, int>> calls;
-};
-
-// Closes the message box that the window opens once it is up, and keeps what it said.
-class ModalCloser : public QObject
-{
-public:
-    ModalCloser()
-    {
-        m_timer.setSingleShot(true);
-        m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, &ModalCloser::closeModal);
-        m_timer.start();
-    }
-
-    int boxes = 0;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString text;
-
-private:
-    void closeModal()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
-            if (++m_tries < 50)
-                m_timer.start();
-            return;
-        }
-        ++boxes;
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            icon = box->icon();
-            text = box->text();
-        }
-        modal->close();
-    }
-
-    QTimer m_timer;
-    int m_tries = 0;
-};
-
 // The window with fakes; the blink timers stay still so that no real tick lands in
 // the nested event loop of a message box.
 struct Window
 {
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form{random, start};
 
     Window()
@@ -243,7 +182,7 @@ void PanelTest::nearMissesOfTheCodeDoNotOpenThePanel()
     w.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
     w.text1()->setText(entry);
-    ModalCloser closer;
+    fakes::ModalCloser closer;
     QTest::mouseClick(w.command1(), Qt::LeftButton);
     QVERIFY2(w.picture1()->isHidden(), "only the exact code opens the panel");
     const bool guessed = !w.random.arguments.isEmpty() && !w.get("Label3")->isHidden();
@@ -325,7 +264,7 @@ void PanelTest::aMailLinkThatCannotStartWarnsAndLeavesThePanelOpen()
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
     w.openPanel();
 
-    ModalCloser closer;
+    fakes::ModalCloser closer;
     QTest::mouseClick(w.image6(), Qt::LeftButton);
     QCOMPARE(w.start.calls.size(), 1);
     QCOMPARE(closer.boxes, 1);
@@ -351,7 +290,7 @@ void PanelTest::theRealProgramStartHandsTheLinkToTheMailHandler()
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &handler, "openMail");
     const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
 
-    RecordingRandom random;
+    fakes::ScriptedRandom random;
     Form1 form(random, runtime::systemProgramStart());
     form.findChild<QTimer *>("Timer1")->stop();
     form.findChild<QTimer *>("Timer2")->stop();
@@ -360,7 +299,7 @@ void PanelTest::theRealProgramStartHandsTheLinkToTheMailHandler()
     form.findChild<QLineEdit *>("Text1")->setText(Form1::reservedCode);
     form.findChild<QPushButton *>("Command1")->click();
 
-    ModalCloser closer;
+    fakes::ModalCloser closer;
     QTest::mouseClick(form.findChild<QWidget *>("Image6"), Qt::LeftButton);
     QCOMPARE(closer.boxes, 0);
     QCOMPARE(handler.links.size(), 1);

@@ -1,5 +1,4 @@
-#include "runtime/programstart.h"
-#include "runtime/random.h"
+#include "fakes.h"
 #include "window/form1.h"
 #include "window/slidedown.h"
 
@@ -68,18 +67,6 @@ public:
         log << QStringLiteral("screenHeight");
         return screenHeightValue;
     }
-};
-
-class NoRandom : public runtime::RandomSource
-{
-public:
-    float draw(double) override { return 0.5f; }
-};
-
-class NoStart : public runtime::ProgramStart
-{
-public:
-    bool start(const QString &, int) override { return true; }
 };
 
 // Watches the real window from the outside: where each move left it, and how many
@@ -248,8 +235,8 @@ void TestSlide::closingSlidesTheRealWindowDownPixelByPixel()
 {
     QFETCH(QString, how);
 
-    NoRandom random;
-    NoStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     showStill(form);
     const int startTop = form.pos().y();
@@ -278,8 +265,8 @@ void TestSlide::closingSlidesTheRealWindowDownPixelByPixel()
 
 void TestSlide::ticksAndClicksAreHandledDuringTheSlide()
 {
-    NoRandom random;
-    NoStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     showStill(form);
     const int startTop = form.pos().y();
@@ -321,8 +308,8 @@ void TestSlide::ticksAndClicksAreHandledDuringTheSlide()
 
 void TestSlide::aSecondCloseDuringTheSlideIsIgnored()
 {
-    NoRandom random;
-    NoStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     showStill(form);
     const int startTop = form.pos().y();
@@ -357,8 +344,8 @@ void TestSlide::aSecondCloseDuringTheSlideIsIgnored()
 // Qt 6 asks every window to close before it quits, so the slide runs on quit too.
 void TestSlide::quitClosesTheWindowThroughTheSlide()
 {
-    NoRandom random;
-    NoStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     showStill(form);
     const int startTop = form.pos().y();
@@ -375,8 +362,8 @@ void TestSlide::quitClosesTheWindowThroughTheSlide()
 
 void TestSlide::aMinimizedWindowCloses()
 {
-    NoRandom random;
-    NoStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     form.showMinimized();
     QVERIFY(form.isMinimized());

@@ -1,6 +1,5 @@
+#include "fakes.h"
 #include "runtime/pictureimage.h"
-#include "runtime/programstart.h"
-#include "runtime/random.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -16,28 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-class RecordingRandom final : public runtime::RandomSource
-{
-public:
-    float draw(double argument) override
-    {
-        arguments.append(argument);
-        return 0.5f;
-    }
-    QList<double> arguments;
-};
-
-class RecordingStart final : public runtime::ProgramStart
-{
-public:
-    bool start(const QString &commandLine, int windowStyle) override
-    {
-        calls.append({commandLine, windowStyle});
-        return true;
-    }
-    QList<std::pair<QString, int>> calls;
-};
 
 constexpr int twipsPerPixel = 15;
 
@@ -99,8 +76,8 @@ void StartupTest::resultsAndPanelAreHiddenBeforeTheFirstFrame_data()
 void StartupTest::resultsAndPanelAreHiddenBeforeTheFirstFrame()
 {
     QFETCH(QString, name);
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     QWidget *widget = form.findChild<QWidget *>(name);
     QVERIFY(widget);
@@ -112,8 +89,8 @@ void StartupTest::resultsAndPanelAreHiddenBeforeTheFirstFrame()
 
 void StartupTest::theEntryIsEmptyAndFocusedAndTheButtonsAndTimersAreLive()
 {
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     auto *label1 = form.findChild<QLabel *>("Label1");
     auto *text1 = form.findChild<QLineEdit *>("Text1");
@@ -144,8 +121,8 @@ void StartupTest::theEntryIsEmptyAndFocusedAndTheButtonsAndTimersAreLive()
 
 void StartupTest::aDigitTypedRightAfterStartUpLandsInTheEntry()
 {
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -186,8 +163,8 @@ void StartupTest::controlsSitWhereTheWindowPlacesThemInTwips()
     QFETCH(QString, name);
     QFETCH(QString, container);
     QFETCH(QRect, twips);
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     QWidget *widget = form.findChild<QWidget *>(name);
     QVERIFY(widget);
@@ -199,8 +176,8 @@ void StartupTest::controlsSitWhereTheWindowPlacesThemInTwips()
 
 void StartupTest::thePanelsInnerAreaStartsInsideItsSunkenFrame()
 {
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     auto *picture1 = form.findChild<QFrame *>("Picture1");
     auto *inside = form.findChild<QWidget *>("Picture1Inside");
@@ -237,8 +214,8 @@ void StartupTest::captionsAreAsTheWindowShowsThem()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     QWidget *widget = form.findChild<QWidget *>(name);
     QVERIFY(widget);
@@ -285,8 +262,8 @@ void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes()
     QFETCH(bool, bold);
     QFETCH(bool, italic);
     QFETCH(QString, installed);
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     QWidget *widget = form.findChild<QWidget *>(name);
     QVERIFY(widget);
@@ -304,8 +281,8 @@ void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes()
 
 void StartupTest::coloursFollowTheWindowAndTheDesktopPalette()
 {
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     const QColor red(255, 0, 0);
     const QColor green(0, 255, 0);
@@ -327,8 +304,8 @@ void StartupTest::coloursFollowTheWindowAndTheDesktopPalette()
 
 void StartupTest::labelsAreCentredAtTheTopAndWrapExceptTheHeading()
 {
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     const QList<QLabel *> labels = form.findChildren<QLabel *>();
     QVERIFY(!labels.isEmpty());
@@ -342,8 +319,8 @@ void StartupTest::labelsAreCentredAtTheTopAndWrapExceptTheHeading()
 
 void StartupTest::theWindowHasItsTitleSizeButtonsAndIcon()
 {
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -361,8 +338,8 @@ void StartupTest::theWindowHasItsTitleSizeButtonsAndIcon()
 
 void StartupTest::theWindowOpensCentredOnItsScreen()
 {
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -374,8 +351,8 @@ void StartupTest::theWindowOpensCentredOnItsScreen()
 
 void StartupTest::enlargingTheWindowMovesNoControl()
 {
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -419,8 +396,8 @@ void StartupTest::theControlInFrontCatchesTheClickWhereTwoOverlap()
     QFETCH(QString, front);
     QFETCH(QString, back);
     QFETCH(bool, panelShown);
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     // A real tick in some nested event loop would hide a blinking label under the point.
     form.findChild<QTimer *>("Timer1")->stop();
@@ -470,8 +447,8 @@ void StartupTest::theControlInFrontCatchesTheClickWhereTwoOverlap()
 
 void StartupTest::whatReachesPastTheClientAreaIsCutOff()
 {
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -510,8 +487,8 @@ void StartupTest::tabMovesThroughTheVisibleEnabledControlsInOrder()
     QFETCH(bool, panelShown);
     QFETCH(bool, guessMade);
     QFETCH(QStringList, order);
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -541,8 +518,8 @@ void StartupTest::tabMovesThroughTheVisibleEnabledControlsInOrder()
 
 void StartupTest::onlyTheBannerShowsThePointingHand()
 {
-    RecordingRandom random;
-    RecordingStart start;
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
     Form1 form(random, start);
     auto *image6 = form.findChild<runtime::PictureImage *>("Image6");
     QVERIFY(image6);
