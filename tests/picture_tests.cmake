@@ -1,0 +1,1 @@
+vantiro_add_test(test_pictureimage test_pictureimage.cpp)
