@@ -1,1 +1,2 @@
 vantiro_add_test(test_pictureimage test_pictureimage.cpp)
+vantiro_add_test(test_gifscaling test_gifscaling.cpp)
