@@ -112,6 +112,21 @@ std::optional<GifFrame> readGifFrame(const QByteArray &file)
         frame.colourCount = count;
         return true;
     };
+    // A run of sub-blocks up to its empty one, kept where asked for.
+    const auto readSubBlocks = [&](std::vector<uchar> *into) {
+        for (;;) {
+            if (left() < 1)
+                return false;
+            const int blockSize = bytes[at++];
+            if (blockSize == 0)
+                return true;
+            if (left() < blockSize)
+                return false;
+            if (into)
+                into->insert(into->end(), bytes + at, bytes + at + blockSize);
+            at += blockSize;
+        }
+    };
 
     if (size < 13 || (!file.startsWith("GIF87a") && !file.startsWith("GIF89a")))
         return {};
@@ -134,16 +149,8 @@ std::optional<GifFrame> readGifFrame(const QByteArray &file)
             const uchar label = bytes[at++];
             if (label == 0xf9 && left() >= 5 && bytes[at] == 4 && (bytes[at + 1] & 1))
                 frame.transparent = bytes[at + 4];
-            for (;;) {
-                if (left() < 1)
-                    return {};
-                const int blockSize = bytes[at++];
-                if (blockSize == 0)
-                    break;
-                if (left() < blockSize)
-                    return {};
-                at += blockSize;
-            }
+            if (!readSubBlocks(nullptr))
+                return {};
             continue;
         }
         if (introducer != 0x2c || left() < 9)
@@ -168,17 +175,8 @@ std::optional<GifFrame> readGifFrame(const QByteArray &file)
         if (minimumCodeSize < 2 || minimumCodeSize > 8)
             return {};
         std::vector<uchar> data;
-        for (;;) {
-            if (left() < 1)
-                return {};
-            const int blockSize = bytes[at++];
-            if (blockSize == 0)
-                break;
-            if (left() < blockSize)
-                return {};
-            data.insert(data.end(), bytes + at, bytes + at + blockSize);
-            at += blockSize;
-        }
+        if (!readSubBlocks(&data))
+            return {};
         frame.indices.resize(size_t(frame.width) * size_t(frame.height));
         if (!decodeLzw(data, minimumCodeSize, frame.indices))
             return {};
