@@ -41,23 +41,21 @@ QString entryProblem(const QString &entry, std::optional<double> value)
     return {};
 }
 
-// Fonts of whole and fractional points as the window stores them; a .ui file holds
-// whole points only.
+void setPointSize(QWidget *widget, qreal points)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(points);
+    widget->setFont(font);
+}
+
+// A .ui file holds whole points only; these are the sizes the window stores.
 void applyFractionalFonts(Ui::Form1 &ui)
 {
-    for (QWidget *widget : {static_cast<QWidget *>(ui.Label6), static_cast<QWidget *>(ui.Label12)}) {
-        QFont font = widget->font();
-        font.setPointSizeF(8.25);
-        widget->setFont(font);
-    }
-    for (QWidget *widget : {static_cast<QWidget *>(ui.Text1), static_cast<QWidget *>(ui.Label10)}) {
-        QFont font = widget->font();
-        font.setPointSizeF(13.5);
-        widget->setFont(font);
-    }
-    QFont slogan = ui.Label11->font();
-    slogan.setPointSizeF(15.75);
-    ui.Label11->setFont(slogan);
+    setPointSize(ui.Label6, 8.25);
+    setPointSize(ui.Label12, 8.25);
+    setPointSize(ui.Text1, 13.5);
+    setPointSize(ui.Label10, 13.5);
+    setPointSize(ui.Label11, 15.75);
 }
 
 } // namespace
@@ -75,8 +73,7 @@ Form1::Form1(runtime::RandomSource &random, runtime::ProgramStart &programStart,
 {
     runtime::registerFontSubstitutes();
     // The default font of the labels and buttons that store none.
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QFont defaultFont = font();
+    QFont defaultFont(QStringLiteral("MS Sans Serif"));
     defaultFont.setPointSizeF(8.25);
     setFont(defaultFont);
 
