@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #ifndef VANTIRO_ASSETS_DIR
-#error "tests/CMakeLists.txt passes the assets folder as VANTIRO_ASSETS_DIR"
+#error "tests/window/CMakeLists.txt passes the assets folder as VANTIRO_ASSETS_DIR"
 #endif
 
 namespace {

@@ -1,2 +1,0 @@
-vantiro_add_test(test_pictureimage test_pictureimage.cpp)
-vantiro_add_test(test_gifscaling test_gifscaling.cpp)

@@ -1,6 +1,0 @@
-vantiro_add_test(test_random test_random.cpp)
-vantiro_add_test(test_numbers test_numbers.cpp)
-vantiro_add_test(test_twips test_twips.cpp)
-vantiro_add_test(test_cursorfile test_cursorfile.cpp)
-vantiro_add_test(test_programstart test_programstart.cpp)
-vantiro_add_test(test_errors test_errors.cpp)

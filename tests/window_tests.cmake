@@ -1,6 +1,0 @@
-vantiro_add_test(test_startup test_startup.cpp)
-vantiro_add_test(test_panel test_panel.cpp)
-vantiro_add_test(test_guess test_guess.cpp)
-vantiro_add_test(test_entry test_entry.cpp)
-vantiro_add_test(test_blink test_blink.cpp)
-vantiro_add_test(test_slide test_slide.cpp)
