@@ -24,21 +24,35 @@ constexpr float luckyMainFactor = 5.0f;
 constexpr float luckyDigitFactor = 9.0f;
 constexpr float badFactor = 7.0f;
 
-// Why an entry can make no guess, or nothing where it can.
-QString entryProblem(const QString &entry, std::optional<double> value)
+// What a guess reads from the entry: its value and its octal figure (the value written
+// in base 8, those digits read back as a decimal numeral), or why it makes no guess.
+struct EntryReading
 {
-    if (entry.isEmpty())
-        return Form1::tr("Please type the result of the previous period first.");
-    if (!value)
-        return Form1::tr("\"%1\" is not a number.").arg(entry.left(40));
-    const double whole = runtime::roundHalfEven(*value);
-    if (whole > runtime::largestWhole32)
-        return Form1::tr("The number is too large. The largest number accepted is %1.")
-            .arg(runtime::numberToText(runtime::largestWhole32));
-    if (whole < runtime::smallestWhole32)
-        return Form1::tr("The number is too small. The smallest number accepted is %1.")
-            .arg(runtime::numberToText(runtime::smallestWhole32));
-    return {};
+    double value = 0.0;
+    double octalFigure = 0.0;
+    QString problem;
+};
+
+EntryReading readEntry(const QString &entry)
+{
+    const std::optional<double> value = runtime::toNumber(entry);
+    if (!value) {
+        if (entry.isEmpty())
+            return {.problem = Form1::tr("Please type the result of the previous period first.")};
+        return {.problem = Form1::tr("\"%1\" is not a number.").arg(entry.left(40))};
+    }
+    // Only a value in the signed 32-bit range has an octal rendering; where toOctal gives
+    // none, that is the refusal, and the sign tells which end of the range was passed.
+    const std::optional<QString> octal = runtime::toOctal(*value);
+    const std::optional<double> octalFigure = octal ? runtime::toNumber(*octal) : std::nullopt;
+    if (!octalFigure) {
+        if (*value > 0)
+            return {.problem = Form1::tr("The number is too large. The largest number accepted is %1.")
+                                   .arg(runtime::numberToText(runtime::largestWhole32))};
+        return {.problem = Form1::tr("The number is too small. The smallest number accepted is %1.")
+                               .arg(runtime::numberToText(runtime::smallestWhole32))};
+    }
+    return {.value = *value, .octalFigure = *octalFigure, .problem = {}};
 }
 
 void setPointSize(QWidget *widget, qreal points)
@@ -152,18 +166,17 @@ void Form1::guess(float mainFactor, float digitFactor)
         return;
     }
 
-    const std::optional<double> value = runtime::toNumber(entry);
-    if (const QString problem = entryProblem(entry, value); !problem.isEmpty()) {
-        complain(problem);
+    const EntryReading reading = readEntry(entry);
+    if (!reading.problem.isEmpty()) {
+        complain(reading.problem);
         return;
     }
 
-    const float first = m_random.draw(*value);
-    const double octalFigure = runtime::toNumber(*runtime::toOctal(*value)).value_or(0.0);
-    const double mainNumber = runtime::integerPart(double(first) * mainFactor) * octalFigure;
+    const float first = m_random.draw(reading.value);
+    const double mainNumber = runtime::integerPart(double(first) * mainFactor) * reading.octalFigure;
     ui->Label1->setText(runtime::numberToText(mainNumber));
 
-    const float second = m_random.draw(*value);
+    const float second = m_random.draw(reading.value);
     const float digit = runtime::single(runtime::integerPart(double(second) * digitFactor));
     ui->Label3->setText(runtime::numberToText(digit));
 
