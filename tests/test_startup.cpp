@@ -53,6 +53,7 @@ private slots:
     void captionsAreAsTheWindowShowsThem();
     void fontsAreAsStoredAndResolveToInstalledSubstitutes_data();
     void fontsAreAsStoredAndResolveToInstalledSubstitutes();
+    void theResultCaptionIsDrawnInABoldFace();
     void coloursFollowTheWindowAndTheDesktopPalette();
     void labelsAreCentredAtTheTopAndWrapExceptTheHeading();
     void theWindowHasItsTitleSizeButtonsAndIcon();
@@ -244,7 +245,7 @@ void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes_data()
         {"Label11", "Monotype Corsiva", 15.75, false, true, "Z003"},
         {"Text1", "MS Sans Serif", 13.5, true, false, "Liberation Sans"},
         {"Label10", "MS Sans Serif", 13.5, true, false, "Liberation Sans"},
-        {"Label4", "Fixedsys", 9, true, false, "Terminus (TTF)"},
+        {"Label4", "Fixedsys", 9, true, false, "Liberation Mono"},
         {"Label3", "Roman", 36, true, false, "Nimbus Roman"},
         {"Label2", "MS Sans Serif", 18, true, false, "Liberation Sans"},
         {"Label1", "MS Sans Serif", 24, true, false, "Liberation Sans"},
@@ -277,6 +278,46 @@ void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes()
     static const QRegularExpression foundry(QStringLiteral(" \\[[^]]*\\]$"));
     QVERIFY2(QString(resolved).remove(foundry) == installed,
              qPrintable(QStringLiteral("%1 resolves to %2").arg(family, resolved)));
+}
+
+void StartupTest::theResultCaptionIsDrawnInABoldFace()
+{
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
+    Form1 form(random, start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.findChild<QLineEdit *>("Text1")->setText(QStringLiteral("100"));
+    form.findChild<QPushButton *>("Command1")->click();
+    auto *caption = form.findChild<QLabel *>("Label4");
+    QVERIFY2(caption && caption->isVisible(), "a guess shows the caption beneath the result digit");
+
+    // The ink is what the caption changes on the picture behind it.
+    const QRect place = caption->geometry();
+    caption->hide();
+    const QImage behind = form.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    caption->show();
+    const auto ink = [&] {
+        const QImage image = form.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = image.pixel(x, y);
+                const QRgb b = behind.pixel(x, y);
+                sum += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                 std::abs(qBlue(a) - qBlue(b))}) / 255.0;
+            }
+        }
+        return sum;
+    };
+    const double bold = ink();
+    QFont regular = caption->font();
+    regular.setBold(false);
+    caption->setFont(regular);
+    const double unbolded = ink();
+    QVERIFY2(unbolded > 20, "the caption draws its text");
+    QVERIFY2(bold > 1.25 * unbolded, qPrintable(QStringLiteral("the caption's ink is %1 px in bold and %2 px without")
+                                                    .arg(bold, 0, 'f', 1).arg(unbolded, 0, 'f', 1)));
 }
 
 void StartupTest::coloursFollowTheWindowAndTheDesktopPalette()
