@@ -114,6 +114,8 @@ private slots:
     void eachTextOnThePanelStandsOutFromThePictureBehindIt();
     void theMailLinkIsAStartOfAMailtoAddressAlone();
     void eachClickOnTheBannerStartsTheMailLinkOnce();
+    void onlyAPressAndReleaseBothOverTheBannerStartTheMailLink_data();
+    void onlyAPressAndReleaseBothOverTheBannerStartTheMailLink();
     void aClickWhereTheHiddenBannerWouldBeStartsNothing();
     void aMailLinkThatCannotStartWarnsAndLeavesThePanelOpen();
     void theRealProgramStartHandsTheLinkToTheMailHandler();
@@ -322,6 +324,44 @@ void PanelTest::eachClickOnTheBannerStartsTheMailLinkOnce()
     QTest::mouseClick(w.command3(), Qt::LeftButton);
     QVERIFY2(w.picture1()->isHidden(), "BACK still closes the panel");
     QCOMPARE(w.start.calls.size(), 2);
+}
+
+void PanelTest::onlyAPressAndReleaseBothOverTheBannerStartTheMailLink_data()
+{
+    QTest::addColumn<bool>("awayAndBack");
+    QTest::addColumn<bool>("releasedOnBanner");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("released over the banner") << false << true << 1;
+    QTest::newRow("released beside the banner") << false << false << 0;
+    QTest::newRow("dragged off and back onto the banner") << true << true << 1;
+}
+
+void PanelTest::onlyAPressAndReleaseBothOverTheBannerStartTheMailLink()
+{
+    QFETCH(bool, awayAndBack);
+    QFETCH(bool, releasedOnBanner);
+    QFETCH(int, starts);
+    Window w;
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    w.openPanel();
+    QVERIFY(w.picture1()->isVisible());
+
+    // Through the window, as the mouse delivers them: the banner keeps the mouse
+    // from the press to the release wherever the pointer goes.
+    QWindow *window = w.form.windowHandle();
+    const QRect banner(w.image6()->mapTo(&w.form, QPoint(0, 0)), w.image6()->size());
+    const QPoint onBanner = banner.center();
+    const QPoint beside(banner.left() - 40, banner.center().y());
+    QVERIFY2(!banner.contains(beside) && w.form.rect().contains(beside), "a point of the panel beside the banner");
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, onBanner);
+    if (awayAndBack)
+        QTest::mouseMove(window, beside);
+    const QPoint release = releasedOnBanner ? onBanner : beside;
+    QTest::mouseMove(window, release);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, release);
+    QCOMPARE(w.start.calls.size(), starts);
+    QVERIFY2(w.picture1()->isVisible(), "the panel stays open");
 }
 
 void PanelTest::aClickWhereTheHiddenBannerWouldBeStartsNothing()

@@ -64,6 +64,8 @@ private slots:
     void whatReachesPastTheClientAreaIsCutOff();
     void tabMovesThroughTheVisibleEnabledControlsInOrder_data();
     void tabMovesThroughTheVisibleEnabledControlsInOrder();
+    void enterPressesTheFocusedButtonAndNothingElse_data();
+    void enterPressesTheFocusedButtonAndNothingElse();
     void onlyTheBannerShowsThePointingHand();
 };
 
@@ -555,6 +557,70 @@ void StartupTest::tabMovesThroughTheVisibleEnabledControlsInOrder()
     QCOMPARE(visited, order);
     QVERIFY2(text1->text() == (guessMade ? QStringLiteral("100") : panelShown ? Form1::reservedCode : QString()),
              "Tab types nothing into the entry");
+}
+
+void StartupTest::enterPressesTheFocusedButtonAndNothingElse_data()
+{
+    QTest::addColumn<bool>("panelShown");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pressed");
+    // Tabs from the entry, so that the focus gets where it goes as a user moves it.
+    const QList<std::pair<const char *, int>> keys{{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    for (const auto &[keyName, key] : keys) {
+        const auto row = [keyName](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(keyName), QLatin1String(what))));
+        };
+        row("on I'M FEELING LUCKY !") << false << QStringList{"Command1"} << key << "Command1";
+        row("on I'M FEELING BAD !") << false << QStringList{"Command1", "Command2"} << key << "Command2";
+        row("on BACK") << true << QStringList{"Command1", "Picture1", "Command2", "Command3"} << key << "Command3";
+        row("in the entry after the buttons had the focus")
+            << false << QStringList{"Command1", "Command2", "Text1"} << key << "";
+        row("on the panel") << true << QStringList{"Command1", "Picture1"} << key << "";
+    }
+}
+
+void StartupTest::enterPressesTheFocusedButtonAndNothingElse()
+{
+    QFETCH(bool, panelShown);
+    QFETCH(QStringList, tabs);
+    QFETCH(int, key);
+    QFETCH(QString, pressed);
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
+    Form1 form(random, start);
+    form.findChild<QTimer *>("Timer1")->stop();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *text1 = form.findChild<QLineEdit *>("Text1");
+    auto *picture1 = form.findChild<QWidget *>("Picture1");
+    auto *label3 = form.findChild<QWidget *>("Label3");
+    if (panelShown) {
+        text1->setText(Form1::reservedCode);
+        form.findChild<QPushButton *>("Command1")->click();
+        QVERIFY(picture1->isVisible());
+    } else {
+        text1->setText(QStringLiteral("100"));
+    }
+    for (const QString &next : tabs) {
+        QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+
+    QMap<QString, int> clicks;
+    for (auto *button : form.findChildren<QPushButton *>())
+        connect(button, &QPushButton::clicked, &form, [&clicks, button] { ++clicks[button->objectName()]; });
+    const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(form.windowHandle(), Qt::Key(key), keypad);
+
+    const QMap<QString, int> expected = pressed.isEmpty() ? QMap<QString, int>{} : QMap<QString, int>{{pressed, 1}};
+    QCOMPARE(clicks, expected);
+    if (pressed == u"Command3")
+        QVERIFY2(picture1->isHidden(), "BACK closed the panel");
+    else if (!pressed.isEmpty())
+        QVERIFY2(!label3->isHidden(), "the guess shows its result digit");
+    else
+        QVERIFY2(label3->isHidden() && picture1->isVisible() == panelShown, "nothing changed on the screen");
 }
 
 void StartupTest::onlyTheBannerShowsThePointingHand()
