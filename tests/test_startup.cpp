@@ -387,8 +387,9 @@ void StartupTest::theWindowOpensCentredOnItsScreen()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.screen());
-    const QPoint offset = form.geometry().center() - form.screen()->availableGeometry().center();
-    QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+    // Offscreen there is no frame, so the whole window is the client area.
+    const QPoint offset = form.frameGeometry().center() - form.screen()->availableGeometry().center();
+    QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
              qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
 }
 
