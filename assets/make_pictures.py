@@ -405,18 +405,27 @@ def stars(img, rnd, count, area, brightest):
 
 
 def panel():
+    """Dusk over a valley. The window sets the version line, the place name and
+    "Programmed by" in black and the slogan in red straight on this picture, so
+    the sky stays light behind the first two, a dark range of hills runs behind
+    the slogan, and mist lies in the valley behind "Programmed by"."""
     w, h = PANEL_SIZE
     rnd = random.Random(397)
-    img = gradient((w, h), [(0.0, (6, 8, 26)), (0.55, (22, 20, 66)),
-                            (0.85, (72, 40, 96)), (1.0, (120, 60, 90))])
-    # A faint band of the Milky Way running across the sky.
+    img = gradient((w, h), [(0.0, (8, 10, 34)), (0.15, (26, 30, 84)),
+                            (0.27, (70, 70, 140)), (0.34, (140, 130, 185)),
+                            (0.50, (190, 150, 175)), (0.62, (225, 160, 130)),
+                            (1.0, (225, 160, 130))])
+    # The last light of the sun, gone down behind the middle of the range.
+    img.paste((255, 205, 150), mask=glow((w, h), (w * 0.5, h * 0.64), w * 0.45, 110))
+    # A faint band of the Milky Way, seen only where the sky is already dark.
     band = noise((w, h), 11, 128, blur=5).point(lambda v: min(255, max(0, v - 120) * 2))
     lane = Image.new("L", (w, h), 0)
     ImageDraw.Draw(lane).polygon([(0, h * 0.55), (0, h * 0.85), (w, h * 0.05),
                                   (w, h * -0.2)], fill=255)
     lane = lane.filter(ImageFilter.GaussianBlur(40))
-    img.paste((150, 150, 200), mask=ImageChops.multiply(band, lane))
-    img = stars(img, rnd, 900, (0, 0, w, h * 0.92), 255)
+    night = level_ramp([(0.0, 255), (0.12, 255), (0.26, 0), (1.0, 0)], (w, h))
+    img.paste((150, 150, 200), mask=ImageChops.multiply(ImageChops.multiply(band, lane), night))
+    img = stars(img, rnd, 700, (0, 0, w, h * 0.30), 255)
     # The moon with its halo.
     img.paste((90, 100, 150), mask=glow((w, h), (w * 0.78, h * 0.22), 110, 90))
     mx, my = w * 0.78, h * 0.22
@@ -425,8 +434,25 @@ def panel():
     earthshine = Image.new("L", (w, h), 0)
     ImageDraw.Draw(earthshine).ellipse((mx - 8, my - 30, mx + 36, my + 18), fill=255)
     img.paste((250, 246, 220), mask=ImageChops.subtract(moon, earthshine))
+
+    # The range: its crest stays in a narrow strip across the middle, under the
+    # place name and over the slogan, and climbs towards both edges.
+    bumps = ridge(w, 5, 0.0, 1.0, 0.75)
+    reach = max(abs(b) for b in bumps)
+    crest = []
+    for x, b in enumerate(bumps):
+        side = max(0.0, abs(x - w * 0.52) / (w * 0.5) - 0.45) / 0.55
+        crest.append(h * 0.625 + 6 * b / reach - 90 * side ** 1.5)
+    range_mask = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(range_mask).polygon(
+        [(0, h)] + [(x, y) for x, y in enumerate(crest)] + [(w, h)], fill=255)
+    img.paste(gradient((w, h), [(0.0, (18, 12, 30)), (0.6, (18, 12, 30)),
+                                (0.75, (6, 4, 12)), (1.0, (6, 4, 12))]), mask=range_mask)
+    # Mist in the valley in front of the range, lit by the sky.
+    img.paste((205, 176, 192), mask=level_ramp(
+        [(0.0, 0), (0.715, 0), (0.75, 205), (0.86, 190), (1.0, 120)], (w, h)))
     d = ImageDraw.Draw(img)
-    hills = ridge(w, 3, h * 0.90, 30, 0.55)
+    hills = [max(h * 0.83, y) for y in ridge(w, 3, h * 0.90, 30, 0.55)]
     d.polygon([(0, h)] + [(x, y) for x, y in enumerate(hills)] + [(w, h)],
               fill=(8, 6, 18))
     img = img.filter(ImageFilter.GaussianBlur(0.6))

@@ -9,7 +9,7 @@ void registerFontSubstitutes()
     static const bool registered = [] {
         QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
         QFont::insertSubstitution(QStringLiteral("Monotype Corsiva"), QStringLiteral("Z003"));
-        QFont::insertSubstitution(QStringLiteral("Fixedsys"), QStringLiteral("Terminus (TTF)"));
+        QFont::insertSubstitution(QStringLiteral("Fixedsys"), QStringLiteral("Liberation Mono"));
         QFont::insertSubstitution(QStringLiteral("Roman"), QStringLiteral("Nimbus Roman"));
         return true;
     }();

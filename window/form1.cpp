@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -127,8 +128,25 @@ Form1::Form1(runtime::RandomSource &random, runtime::ProgramStart &programStart,
     m_timer1->start();
     m_timer2->start();
     ui->Text1->setFocus();
+    centreOnScreen();
+}
+
+void Form1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // The frame's size is known only once the window manager has framed the window,
+    // which it reports as a move: centre the whole window then, once.
+    if (!m_framed && frameGeometry() != geometry()) {
+        m_framed = true;
+        centreOnScreen();
+    }
+}
+
+// Centres the window with whatever frame the window manager has put around it so far.
+void Form1::centreOnScreen()
+{
     if (const QScreen *screen = this->screen()) {
-        QRect frame = rect();
+        QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }

@@ -26,8 +26,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    void centreOnScreen();
     void formLoad();
     void ResetScreen();
     void text1_keypress(short &keyascii);
@@ -46,4 +48,5 @@ private:
     QTimer *m_timer1;
     QTimer *m_timer2;
     bool m_unloading = false;
+    bool m_framed = false;
 };

@@ -161,6 +161,7 @@ private slots:
     void aTypedEntryAndAClickShowTheGuessInRedAndGreen();
     void theReservedCodeOpensThePanelAndBackReturnsToTheMainScreen();
     void closingTheWindowSlidesItToTheBottomAndEndsTheProgram();
+    void theWholeWindowFrameIncludedOpensCentredOnTheWorkArea();
 
 private:
     std::optional<QString> tool(const QString &program, const QStringList &arguments);
@@ -494,6 +495,49 @@ void TestEndToEnd::closingTheWindowSlidesItToTheBottomAndEndsTheProgram()
     QVERIFY2(tops.last() > slideEnd,
              qPrintable(QStringLiteral("the slide stopped with the window's top at %1 px, not past %2 px")
                             .arg(tops.last()).arg(slideEnd)));
+}
+
+void TestEndToEnd::theWholeWindowFrameIncludedOpensCentredOnTheWorkArea()
+{
+    QVERIFY(startProgram());
+    // Four numbers each: the work area as left, top, width, height and the frame's
+    // edges as left, right, top, bottom.
+    const auto numbers = [&](const QStringList &arguments, const char *property) {
+        QList<int> values;
+        const auto answer = tool(QStringLiteral("xprop"), arguments + QStringList{QLatin1String(property)});
+        if (answer) {
+            static const QRegularExpression number(QStringLiteral("\\d+"));
+            const QString list = answer->section(u'=', 1);
+            for (auto it = number.globalMatch(list); it.hasNext() && values.size() < 4;)
+                values.append(it.next().captured().toInt());
+        }
+        return values;
+    };
+    const QList<int> area = numbers({QStringLiteral("-root")}, "_NET_WORKAREA");
+    QVERIFY2(area.size() == 4, "openbox names no work area");
+    const QRect workArea(area[0], area[1], area[2], area[3]);
+
+    // The window manager frames the window and the program then moves it; wait for both.
+    QRect frame;
+    QPointF offset;
+    const bool centred = pollUntil([&] {
+        const QList<int> edges = numbers({QStringLiteral("-id"), m_window}, "_NET_FRAME_EXTENTS");
+        const auto info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), m_window});
+        if (edges.size() != 4 || !info)
+            return false;
+        const auto field = [&](const char *name) {
+            const QRegularExpression line(QLatin1String(name) + QLatin1String(":\\s*(-?\\d+)"));
+            return line.match(*info).captured(1).toInt();
+        };
+        const QRect client(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                           field("Height"));
+        frame = client.adjusted(-edges[0], -edges[2], edges[1], edges[3]);
+        offset = QRectF(frame).center() - QRectF(workArea).center();
+        return edges != QList<int>{0, 0, 0, 0} && std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+    }, stepBound);
+    QVERIFY2(centred, qPrintable(QStringLiteral("the frame %1,%2 %3x%4 lies %5,%6 px off the centre of the work area")
+                                     .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                     .arg(offset.x()).arg(offset.y())));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -64,6 +65,26 @@ struct Window
     }
 };
 
+// Relative luminance of an sRGB colour, as the web's contrast guidelines define it.
+double luminance(QRgb colour)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QImage render(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 class MailHandler : public QObject
 {
     Q_OBJECT
@@ -89,8 +110,12 @@ private slots:
     void nearMissesOfTheCodeDoNotOpenThePanel();
     void openingThePanelLeavesTheSloganInItsBlinkPhase_data();
     void openingThePanelLeavesTheSloganInItsBlinkPhase();
+    void eachTextOnThePanelStandsOutFromThePictureBehindIt_data();
+    void eachTextOnThePanelStandsOutFromThePictureBehindIt();
     void theMailLinkIsAStartOfAMailtoAddressAlone();
     void eachClickOnTheBannerStartsTheMailLinkOnce();
+    void onlyAPressAndReleaseBothOverTheBannerStartTheMailLink_data();
+    void onlyAPressAndReleaseBothOverTheBannerStartTheMailLink();
     void aClickWhereTheHiddenBannerWouldBeStartsNothing();
     void aMailLinkThatCannotStartWarnsAndLeavesThePanelOpen();
     void theRealProgramStartHandsTheLinkToTheMailHandler();
@@ -217,6 +242,64 @@ void PanelTest::openingThePanelLeavesTheSloganInItsBlinkPhase()
     QCOMPARE(label11->isHidden(), hidden);
 }
 
+void PanelTest::eachTextOnThePanelStandsOutFromThePictureBehindIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("least");
+    // Small text needs 4.5 : 1; the slogan is large enough for 3 : 1.
+    QTest::newRow("version line") << "Label6" << 4.5;
+    QTest::newRow("place name") << "Label8" << 4.5;
+    QTest::newRow("Programmed by") << "Label12" << 4.5;
+    QTest::newRow("slogan") << "Label11" << 3.0;
+}
+
+void PanelTest::eachTextOnThePanelStandsOutFromThePictureBehindIt()
+{
+    QFETCH(QString, name);
+    QFETCH(double, least);
+    Window w;
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    w.openPanel();
+    QWidget *panel = w.picture1();
+    QVERIFY(panel->isVisible());
+
+    const char *texts[] = {"Label6", "Label8", "Label11", "Label12"};
+    for (const char *text : texts)
+        w.get(text)->hide();
+    const QImage behind = render(panel);
+
+    // Drawn once in black and once in white, the text changes exactly the pixels where
+    // it is seen (the banners lie in front of parts of some), each by how much its ink
+    // covers the pixel.
+    auto *label = w.get<QLabel>(qPrintable(name));
+    label->show();
+    const QColor colour = label->palette().color(QPalette::WindowText);
+    auto renderIn = [&](QColor ink) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, ink);
+        label->setPalette(palette);
+        return render(panel);
+    };
+    const QImage inBlack = renderIn(Qt::black);
+    const QImage inWhite = renderIn(Qt::white);
+
+    double ink = 0;
+    double underInk = 0;
+    for (int y = 0; y < behind.height(); ++y) {
+        for (int x = 0; x < behind.width(); ++x) {
+            const double cover = (qGreen(inWhite.pixel(x, y)) - qGreen(inBlack.pixel(x, y))) / 255.0;
+            ink += cover;
+            underInk += cover * luminance(behind.pixel(x, y));
+        }
+    }
+    QVERIFY2(ink > 20, "the text shows on the panel");
+    const double ratio = contrast(luminance(colour.rgb()), underInk / ink);
+    qInfo("%s: %.2f : 1 against a mean luminance of %.3f", qPrintable(name), ratio, underInk / ink);
+    QVERIFY2(ratio >= least, qPrintable(QStringLiteral("%1 stands out only %2 : 1 from the picture behind it")
+                                            .arg(name).arg(ratio, 0, 'f', 2)));
+}
+
 void PanelTest::theMailLinkIsAStartOfAMailtoAddressAlone()
 {
     static const QRegularExpression shape(QStringLiteral("^start mailto:[^\\s?@]+@[^\\s?@]+\\.[^\\s?@]+$"));
@@ -241,6 +324,44 @@ void PanelTest::eachClickOnTheBannerStartsTheMailLinkOnce()
     QTest::mouseClick(w.command3(), Qt::LeftButton);
     QVERIFY2(w.picture1()->isHidden(), "BACK still closes the panel");
     QCOMPARE(w.start.calls.size(), 2);
+}
+
+void PanelTest::onlyAPressAndReleaseBothOverTheBannerStartTheMailLink_data()
+{
+    QTest::addColumn<bool>("awayAndBack");
+    QTest::addColumn<bool>("releasedOnBanner");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("released over the banner") << false << true << 1;
+    QTest::newRow("released beside the banner") << false << false << 0;
+    QTest::newRow("dragged off and back onto the banner") << true << true << 1;
+}
+
+void PanelTest::onlyAPressAndReleaseBothOverTheBannerStartTheMailLink()
+{
+    QFETCH(bool, awayAndBack);
+    QFETCH(bool, releasedOnBanner);
+    QFETCH(int, starts);
+    Window w;
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    w.openPanel();
+    QVERIFY(w.picture1()->isVisible());
+
+    // Through the window, as the mouse delivers them: the banner keeps the mouse
+    // from the press to the release wherever the pointer goes.
+    QWindow *window = w.form.windowHandle();
+    const QRect banner(w.image6()->mapTo(&w.form, QPoint(0, 0)), w.image6()->size());
+    const QPoint onBanner = banner.center();
+    const QPoint beside(banner.left() - 40, banner.center().y());
+    QVERIFY2(!banner.contains(beside) && w.form.rect().contains(beside), "a point of the panel beside the banner");
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, onBanner);
+    if (awayAndBack)
+        QTest::mouseMove(window, beside);
+    const QPoint release = releasedOnBanner ? onBanner : beside;
+    QTest::mouseMove(window, release);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, release);
+    QCOMPARE(w.start.calls.size(), starts);
+    QVERIFY2(w.picture1()->isVisible(), "the panel stays open");
 }
 
 void PanelTest::aClickWhereTheHiddenBannerWouldBeStartsNothing()

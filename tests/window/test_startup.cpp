@@ -53,6 +53,7 @@ private slots:
     void captionsAreAsTheWindowShowsThem();
     void fontsAreAsStoredAndResolveToInstalledSubstitutes_data();
     void fontsAreAsStoredAndResolveToInstalledSubstitutes();
+    void theResultCaptionIsDrawnInABoldFace();
     void coloursFollowTheWindowAndTheDesktopPalette();
     void labelsAreCentredAtTheTopAndWrapExceptTheHeading();
     void theWindowHasItsTitleSizeButtonsAndIcon();
@@ -63,6 +64,8 @@ private slots:
     void whatReachesPastTheClientAreaIsCutOff();
     void tabMovesThroughTheVisibleEnabledControlsInOrder_data();
     void tabMovesThroughTheVisibleEnabledControlsInOrder();
+    void enterPressesTheFocusedButtonAndNothingElse_data();
+    void enterPressesTheFocusedButtonAndNothingElse();
     void onlyTheBannerShowsThePointingHand();
 };
 
@@ -244,7 +247,7 @@ void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes_data()
         {"Label11", "Monotype Corsiva", 15.75, false, true, "Z003"},
         {"Text1", "MS Sans Serif", 13.5, true, false, "Liberation Sans"},
         {"Label10", "MS Sans Serif", 13.5, true, false, "Liberation Sans"},
-        {"Label4", "Fixedsys", 9, true, false, "Terminus (TTF)"},
+        {"Label4", "Fixedsys", 9, true, false, "Liberation Mono"},
         {"Label3", "Roman", 36, true, false, "Nimbus Roman"},
         {"Label2", "MS Sans Serif", 18, true, false, "Liberation Sans"},
         {"Label1", "MS Sans Serif", 24, true, false, "Liberation Sans"},
@@ -277,6 +280,46 @@ void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes()
     static const QRegularExpression foundry(QStringLiteral(" \\[[^]]*\\]$"));
     QVERIFY2(QString(resolved).remove(foundry) == installed,
              qPrintable(QStringLiteral("%1 resolves to %2").arg(family, resolved)));
+}
+
+void StartupTest::theResultCaptionIsDrawnInABoldFace()
+{
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
+    Form1 form(random, start);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.findChild<QLineEdit *>("Text1")->setText(QStringLiteral("100"));
+    form.findChild<QPushButton *>("Command1")->click();
+    auto *caption = form.findChild<QLabel *>("Label4");
+    QVERIFY2(caption && caption->isVisible(), "a guess shows the caption beneath the result digit");
+
+    // The ink is what the caption changes on the picture behind it.
+    const QRect place = caption->geometry();
+    caption->hide();
+    const QImage behind = form.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    caption->show();
+    const auto ink = [&] {
+        const QImage image = form.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = image.pixel(x, y);
+                const QRgb b = behind.pixel(x, y);
+                sum += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                 std::abs(qBlue(a) - qBlue(b))}) / 255.0;
+            }
+        }
+        return sum;
+    };
+    const double bold = ink();
+    QFont regular = caption->font();
+    regular.setBold(false);
+    caption->setFont(regular);
+    const double unbolded = ink();
+    QVERIFY2(unbolded > 20, "the caption draws its text");
+    QVERIFY2(bold > 1.25 * unbolded, qPrintable(QStringLiteral("the caption's ink is %1 px in bold and %2 px without")
+                                                    .arg(bold, 0, 'f', 1).arg(unbolded, 0, 'f', 1)));
 }
 
 void StartupTest::coloursFollowTheWindowAndTheDesktopPalette()
@@ -344,8 +387,9 @@ void StartupTest::theWindowOpensCentredOnItsScreen()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.screen());
-    const QPoint offset = form.geometry().center() - form.screen()->availableGeometry().center();
-    QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+    // Offscreen there is no frame, so the whole window is the client area.
+    const QPoint offset = form.frameGeometry().center() - form.screen()->availableGeometry().center();
+    QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
              qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
 }
 
@@ -514,6 +558,70 @@ void StartupTest::tabMovesThroughTheVisibleEnabledControlsInOrder()
     QCOMPARE(visited, order);
     QVERIFY2(text1->text() == (guessMade ? QStringLiteral("100") : panelShown ? Form1::reservedCode : QString()),
              "Tab types nothing into the entry");
+}
+
+void StartupTest::enterPressesTheFocusedButtonAndNothingElse_data()
+{
+    QTest::addColumn<bool>("panelShown");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pressed");
+    // Tabs from the entry, so that the focus gets where it goes as a user moves it.
+    const QList<std::pair<const char *, int>> keys{{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    for (const auto &[keyName, key] : keys) {
+        const auto row = [keyName](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(keyName), QLatin1String(what))));
+        };
+        row("on I'M FEELING LUCKY !") << false << QStringList{"Command1"} << key << "Command1";
+        row("on I'M FEELING BAD !") << false << QStringList{"Command1", "Command2"} << key << "Command2";
+        row("on BACK") << true << QStringList{"Command1", "Picture1", "Command2", "Command3"} << key << "Command3";
+        row("in the entry after the buttons had the focus")
+            << false << QStringList{"Command1", "Command2", "Text1"} << key << "";
+        row("on the panel") << true << QStringList{"Command1", "Picture1"} << key << "";
+    }
+}
+
+void StartupTest::enterPressesTheFocusedButtonAndNothingElse()
+{
+    QFETCH(bool, panelShown);
+    QFETCH(QStringList, tabs);
+    QFETCH(int, key);
+    QFETCH(QString, pressed);
+    fakes::ScriptedRandom random;
+    fakes::RecordingStart start;
+    Form1 form(random, start);
+    form.findChild<QTimer *>("Timer1")->stop();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *text1 = form.findChild<QLineEdit *>("Text1");
+    auto *picture1 = form.findChild<QWidget *>("Picture1");
+    auto *label3 = form.findChild<QWidget *>("Label3");
+    if (panelShown) {
+        text1->setText(Form1::reservedCode);
+        form.findChild<QPushButton *>("Command1")->click();
+        QVERIFY(picture1->isVisible());
+    } else {
+        text1->setText(QStringLiteral("100"));
+    }
+    for (const QString &next : tabs) {
+        QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+
+    QMap<QString, int> clicks;
+    for (auto *button : form.findChildren<QPushButton *>())
+        connect(button, &QPushButton::clicked, &form, [&clicks, button] { ++clicks[button->objectName()]; });
+    const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(form.windowHandle(), Qt::Key(key), keypad);
+
+    const QMap<QString, int> expected = pressed.isEmpty() ? QMap<QString, int>{} : QMap<QString, int>{{pressed, 1}};
+    QCOMPARE(clicks, expected);
+    if (pressed == u"Command3")
+        QVERIFY2(picture1->isHidden(), "BACK closed the panel");
+    else if (!pressed.isEmpty())
+        QVERIFY2(!label3->isHidden(), "the guess shows its result digit");
+    else
+        QVERIFY2(label3->isHidden() && picture1->isVisible() == panelShown, "nothing changed on the screen");
 }
 
 void StartupTest::onlyTheBannerShowsThePointingHand()
