@@ -1,2 +1,3 @@
 vantiro_add_test(test_pictureimage test_pictureimage.cpp)
 vantiro_add_test(test_gifscaling test_gifscaling.cpp)
+vantiro_add_test(test_panelpictures test_panelpictures.cpp)
