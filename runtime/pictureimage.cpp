@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace runtime {
 
 // The picture, at the given size already where it can be scaled as it is decoded.
@@ -63,6 +65,7 @@ void PictureImage::setPicture(const QString &path)
 {
     m_picture = path;
     forget();
+    readAheadOfWindow();
     if (testAttribute(Qt::WA_WState_Polished))
         prepareOnceOnScreen();
     update();
@@ -74,6 +77,7 @@ void PictureImage::setStretch(bool stretch)
         return;
     m_stretch = stretch;
     forget();
+    readAheadOfWindow();
     update();
 }
 
@@ -86,6 +90,7 @@ QSize PictureImage::shownSize() const
 
 void PictureImage::forget()
 {
+    m_early = {};
     m_prepared = false;
     m_preparedFor = QSize();
     m_pixmap = QPixmap();
@@ -99,11 +104,13 @@ void PictureImage::prepare()
     if (auto *preparer = window()->findChild<PicturePreparer *>(QString(), Qt::FindDirectChildrenOnly))
         preparer->withdraw(this);
     QImage image;
-    if (m_early.valid()) {
+    if (m_early.valid() && m_earlyFor == target) {
         // Started before the window was set up, and most likely done by now.
-        image = m_early.get();
-        if (m_earlyFor != target)
-            image = QImage();
+        try {
+            image = m_early.get();
+        } catch (const std::future_error &) {
+            // Dropped unread; read below instead.
+        }
     }
     if (image.isNull() && !m_picture.isEmpty() && !(m_stretch && target.isEmpty()))
         image = currentReader()(m_picture, target, {});
@@ -123,11 +130,21 @@ void PictureImage::adopt(QSize target, QImage image)
 void PictureImage::startReadingEarly()
 {
     const QSize target = shownSize();
-    if (m_early.valid() || preparedFor(target) || m_picture.isEmpty() || !m_stretch || target.isEmpty()
+    if ((m_early.valid() && m_earlyFor == target) || preparedFor(target) || m_picture.isEmpty() || !m_stretch || target.isEmpty()
         || !isVisibleTo(window()))
         return;
     m_earlyFor = target;
-    m_early = std::async(std::launch::async, currentReader(), m_picture, target, std::stop_token());
+    m_early = PicturePreparer::of(window())->readEarly(m_picture, target);
+}
+
+void PictureImage::readAheadOfWindow()
+{
+    // Before its window first shows, a picture lying on the window itself is read at
+    // once, while the rest of the window is built; one inside a container waits for
+    // the window to show, since the container may be hidden by then.
+    const QWidget *parent = parentWidget();
+    if (parent && parent->isWindow() && !parent->testAttribute(Qt::WA_WState_Polished))
+        startReadingEarly();
 }
 
 void PictureImage::prepareOnceOnScreen()
@@ -228,6 +245,14 @@ void PicturePreparer::afterFirstFrame(PictureImage *picture)
 
 void PicturePreparer::startWaiting()
 {
+    // The largest first: its decoded copy and its scaled copy are both held for a
+    // moment, and the less that is held beside them the lower the peak of memory.
+    std::stable_sort(m_waiting.begin(), m_waiting.end(), [](const auto &a, const auto &b) {
+        const auto area = [](const PictureImage *picture) {
+            return picture ? qint64(picture->width()) * picture->height() : 0;
+        };
+        return area(a) > area(b);
+    });
     std::deque<Job> jobs;
     for (const QPointer<PictureImage> &picture : std::as_const(m_waiting)) {
         if (!picture || picture->m_picture.isEmpty())
@@ -237,7 +262,7 @@ void PicturePreparer::startWaiting()
             continue;
         const quint64 id = m_nextId++;
         m_pending.insert(id, picture);
-        jobs.push_back({id, picture->m_picture, target});
+        jobs.push_back({id, picture->m_picture, target, nullptr});
     }
     m_waiting.clear();
     if (jobs.empty())
@@ -246,6 +271,23 @@ void PicturePreparer::startWaiting()
         const std::lock_guard lock(m_mutex);
         m_jobs.insert(m_jobs.end(), jobs.begin(), jobs.end());
     }
+    startThread();
+}
+
+std::future<QImage> PicturePreparer::readEarly(const QString &path, QSize size)
+{
+    auto promise = std::make_shared<std::promise<QImage>>();
+    std::future<QImage> image = promise->get_future();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back({m_nextId++, path, size, std::move(promise)});
+    }
+    startThread();
+    return image;
+}
+
+void PicturePreparer::startThread()
+{
     if (!m_thread.joinable())
         m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
     m_wake.notify_one();
@@ -288,6 +330,10 @@ void PicturePreparer::run(std::stop_token stop)
         QImage image = m_reader(job.path, job.size, stop);
         if (stop.stop_requested())
             return;
+        if (job.early) {
+            job.early->set_value(std::move(image));
+            continue;
+        }
         QMetaObject::invokeMethod(
             this, [this, id = job.id, size = job.size, image = std::move(image)]() mutable {
                 deliver(id, size, std::move(image));

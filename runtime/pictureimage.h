@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -30,8 +31,8 @@ QImage readPicture(const QString &path, QSize size);
 // or at its own size, and paints nothing where the picture is transparent.
 //
 // Only the picture as it is shown is kept, scaled once. A control that shows in its
-// window's first frame starts reading as soon as it knows that, while the rest of the
-// window is set up; a control that is hidden then gets its picture ready on a thread
+// window's first frame starts reading as soon as it knows what to read and at which
+// size, while the rest of the window is set up; a control that is hidden then gets its picture ready on a thread
 // of the window's, after that frame, so that showing it later does not stall.
 class PictureImage : public QWidget
 {
@@ -69,6 +70,7 @@ private:
     void adopt(QSize target, QImage image);
     void forget();
     void prepareOnceOnScreen();
+    void readAheadOfWindow();
     void startReadingEarly();
 
     QString m_picture;
@@ -87,7 +89,8 @@ private:
 
 // Gets a window's hidden pictures ready once its first frame is on the screen: one
 // thread reads them one after another and hands each finished picture to the GUI
-// thread. A picture shown before its turn is read by the GUI thread as it paints, and
+// thread. Before that frame the same thread reads the pictures it shows, while the
+// GUI thread sets up the rest of the window. A picture shown before its turn is read by the GUI thread as it paints, and
 // the thread's copy is dropped. The thread is stopped and joined with the window.
 class PicturePreparer : public QObject
 {
@@ -111,11 +114,15 @@ private:
         quint64 id;
         QString path;
         QSize size;
+        // Set for a picture of the first frame, which its control awaits itself.
+        std::shared_ptr<std::promise<QImage>> early;
     };
 
     explicit PicturePreparer(QWidget *window);
     friend class PictureImage;
+    std::future<QImage> readEarly(const QString &path, QSize size);
     void afterFirstFrame(PictureImage *picture);
+    void startThread();
     void startWaiting();
     void withdraw(PictureImage *picture);
     void deliver(quint64 id, QSize size, QImage image);

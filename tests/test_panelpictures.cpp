@@ -33,7 +33,7 @@ struct Reader
     Reader()
     {
         runtime::PictureImage::setReader([this](const QString &path, QSize size, std::stop_token stop) {
-            // The main photo is read early on a thread of its own, not by the preparer.
+            // The main photo is read by the same thread, but before the first frame.
             if (path.endsWith(u"main.jpg"))
                 return runtime::readPicture(path, size);
             const bool gui = QThread::currentThread() == QCoreApplication::instance()->thread();
