@@ -1,80 +1,47 @@
-// Compares the window with a bare window of the same size that shows only the main
-// picture: time to the first frame, the first opening of the credits panel, peak
-// memory (each variant in a child process of its own) and the closing slide.
-//
-//     vantiro_bench            the whole comparison
-//     vantiro_bench --bare     child: bare window, prints its peak memory
-//     vantiro_bench --form     child: the window with its panel open, likewise
+// Start-up as a user lives it: Vantiro and the floor window, each launched as a whole
+// process, in turn, and watched by the same probe (probe.h). For each measure the
+// median of every run, side by side:
+//   launch to first frame        from starting the process to its first painted frame
+//   longest GUI-thread stall     the longest gap of a 2 ms timer in the second after it
+//   peak memory                  VmHWM at the end of that second
+//   first panel opening          Vantiro only: typing the code and clicking, until
+//                                every picture of the panel is painted
 //
 // Runs on Qt's offscreen platform with a 1280x1024 screen unless QT_QPA_PLATFORM
 // says otherwise.
-
-#include "runtime/errors.h"
-#include "window/form1.h"
+//
+//     vantiro_bench [runs]       runs of each program, 25 unless given
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QSet>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QTimer>
-#include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int windowWidth = 624;
-constexpr int windowHeight = 358;
 constexpr int screenWidth = 1280;
 constexpr int screenHeight = 1024;
+constexpr int defaultRuns = 25;
 
-constexpr double firstFrameTarget = 1.25;
+constexpr double firstFrameTarget = 1.00;
+constexpr double stallTargetMs = 8.0;
+constexpr double memoryTarget = 1.10;
 constexpr double panelTargetMs = 16.0;
-constexpr double memoryTarget = 1.3;
 
-constexpr int firstFrameRuns = 41;
-constexpr int panelRuns = 21;
-constexpr int memoryRuns = 5;
-constexpr int slideRuns = 5;
-// Nobody types the code and clicks within a quarter of a second of the window
-// appearing; work the window leaves for its idle time is done by then.
-constexpr int userDelayMs = 250;
-
-// What a straightforward program would write to show the picture.
-class BareWindow : public QWidget
+qint64 monotonicNs()
 {
-public:
-    BareWindow()
-        : m_picture(QStringLiteral(":/pictures/main.jpg"))
-    {
-        resize(windowWidth, windowHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), m_picture);
-    }
-
-private:
-    QImage m_picture;
-};
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 double median(std::vector<double> values)
 {
@@ -83,208 +50,34 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-double milliseconds(const QElapsedTimer &timer)
+struct Runs
 {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// QTest::qWaitForWindowExposed sleeps 10 ms between polls, which would pad both
-// windows alike and flatter the ratio; spin the event loop instead.
-void showUntilPainted(QWidget &window)
-{
-    window.show();
-    QElapsedTimer deadline;
-    deadline.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed())) {
-        QCoreApplication::processEvents();
-        if (deadline.elapsed() > 5000) {
-            std::fprintf(stderr, "the window was never exposed\n");
-            std::exit(1);
-        }
-    }
-    window.repaint();
-}
-
-void runEventLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void dispose(std::unique_ptr<QWidget> window)
-{
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-double firstFrame(const std::function<std::unique_ptr<QWidget>()> &make)
-{
-    QElapsedTimer timer;
-    timer.start();
-    std::unique_ptr<QWidget> window = make();
-    showUntilPainted(*window);
-    const double elapsed = milliseconds(timer);
-    dispose(std::move(window));
-    return elapsed;
-}
-
-std::unique_ptr<QWidget> makeBare()
-{
-    return std::make_unique<BareWindow>();
-}
-
-std::unique_ptr<QWidget> makeForm()
-{
-    return std::make_unique<Form1>();
-}
-
-QWidget *panelOf(QWidget &form)
-{
-    QWidget *panel = form.findChild<QWidget *>(QStringLiteral("Picture1"));
-    if (!panel) {
-        std::fprintf(stderr, "the window has no Picture1\n");
-        std::exit(1);
-    }
-    return panel;
-}
-
-// Counts the paints of the panel's pictures.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget &panel)
-        : m_pictures(panel.findChildren<QWidget *>(QRegularExpression(QStringLiteral("^Image\\d+$"))))
-    {
-        for (QWidget *picture : std::as_const(m_pictures))
-            picture->installEventFilter(this);
-    }
-
-    bool allPainted() const { return !m_pictures.isEmpty() && m_painted.size() == m_pictures.size(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_painted.insert(watched);
-        return false;
-    }
-
-private:
-    QList<QWidget *> m_pictures;
-    QSet<QObject *> m_painted;
+    std::vector<double> firstFrameMs, stallMs, peakKb, panelMs;
 };
 
-// setVisible(true) only queues the panel's update, and a repaint() of the window
-// right after it paints nothing, because the window is covered by the opaque panel:
-// run the event loop as the program would, until every picture on the panel is on
-// the screen.
-void openPanel(QWidget &form)
-{
-    QWidget *panel = panelOf(form);
-    PaintWatch watch(*panel);
-    panel->setVisible(true);
-    QElapsedTimer deadline;
-    deadline.start();
-    while (!watch.allPainted()) {
-        QCoreApplication::processEvents();
-        if (deadline.elapsed() > 5000) {
-            std::fprintf(stderr, "the panel was never painted\n");
-            std::exit(1);
-        }
-    }
-}
-
-double firstPanelOpening()
-{
-    std::unique_ptr<QWidget> form = makeForm();
-    showUntilPainted(*form);
-    runEventLoopFor(userDelayMs);
-    QElapsedTimer timer;
-    timer.start();
-    openPanel(*form);
-    const double elapsed = milliseconds(timer);
-    dispose(std::move(form));
-    return elapsed;
-}
-
-double slideDown()
-{
-    std::unique_ptr<QWidget> form = makeForm();
-    showUntilPainted(*form);
-    runEventLoopFor(userDelayMs);
-    QElapsedTimer timer;
-    timer.start();
-    form->close();
-    const double elapsed = milliseconds(timer);
-    dispose(std::move(form));
-    return elapsed;
-}
-
-long peakMemoryKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    // A file in /proc has no size, so atEnd() holds from the start.
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-int childRun(bool form)
-{
-    QElapsedTimer timer;
-    timer.start();
-    std::unique_ptr<QWidget> window = form ? makeForm() : makeBare();
-    showUntilPainted(*window);
-    const double coldFirstFrame = milliseconds(timer);
-    const long firstFramePeak = peakMemoryKb();
-    runEventLoopFor(userDelayMs);
-    if (form)
-        openPanel(*window);
-    std::printf("VmHWM %ld\nfirst %ld\ncold %.3f\n", peakMemoryKb(), firstFramePeak, coldFirstFrame);
-    return 0;
-}
-
-struct ChildResult
-{
-    long peakKb = -1;
-    long firstFramePeakKb = -1;
-    double coldMs = 0;
-};
-
-ChildResult runChild(const char *mode)
+void launch(const QString &program, Runs &runs)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
-    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "the %s child failed\n", mode);
+    const qint64 started = monotonicNs();
+    child.start(program, {});
+    if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
         std::exit(1);
     }
-    ChildResult result;
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("VmHWM "))
-            result.peakKb = line.mid(6).toLong();
-        else if (line.startsWith("first "))
-            result.firstFramePeakKb = line.mid(6).toLong();
-        else if (line.startsWith("cold "))
-            result.coldMs = line.mid(5).toDouble();
+    const QList<QByteArray> words = child.readAllStandardOutput().simplified().split(' ');
+    if (words.size() != 8 || words[0] != "frame") {
+        std::fprintf(stderr, "%s printed no report\n", qPrintable(program));
+        std::exit(1);
     }
-    return result;
-}
-
-const char *verdict(bool pass)
-{
-    return pass ? "PASS" : "MISS";
+    runs.firstFrameMs.push_back(double(words[1].toLongLong() - started) / 1e6);
+    runs.stallMs.push_back(words[3].toDouble());
+    runs.peakKb.push_back(words[5].toDouble());
+    runs.panelMs.push_back(words[7].toDouble());
 }
 
 // The offscreen platform's screen is 800x600 unless a configuration file names
-// another; the slide's length depends on the screen height.
+// another; the children inherit the choice.
 std::unique_ptr<QTemporaryFile> chooseOffscreenScreen()
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -304,71 +97,73 @@ std::unique_ptr<QTemporaryFile> chooseOffscreenScreen()
     return config;
 }
 
+void row(const char *measure, const char *floor, const char *program, const char *ratio, const char *target,
+         const char *verdict)
+{
+    std::printf("| %-34s | %10s | %10s | %6s | %9s | %-4s |\n", measure, floor, program, ratio, target, verdict);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const std::unique_ptr<QTemporaryFile> screenConfig = chooseOffscreenScreen();
-    runtime::Application app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.contains(QStringLiteral("--bare")))
-        return childRun(false);
-    if (arguments.contains(QStringLiteral("--form")))
-        return childRun(true);
-
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    std::printf("platform %s, screen %dx%d\n", qgetenv("QT_QPA_PLATFORM").constData(), screen.width(),
-                screen.height());
-
-    // Warm both up once, so that neither pays for the first font look-up alone.
-    firstFrame(makeBare);
-    firstFrame(makeForm);
-    std::vector<double> bareFrames, formFrames;
-    for (int run = 0; run < firstFrameRuns; ++run) {
-        bareFrames.push_back(firstFrame(makeBare));
-        formFrames.push_back(firstFrame(makeForm));
+    QCoreApplication app(argc, argv);
+    // Spares every child Qt's warning about a missing runtime directory.
+    QTemporaryDir runtimeDir;
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtimeDir.isValid()) {
+        QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
     }
-    const double bareFrame = median(bareFrames);
-    const double formFrame = median(formFrames);
+    const int runs = std::max(1, app.arguments().value(1).toInt() > 0 ? app.arguments().value(1).toInt() : defaultRuns);
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString floorProgram = dir + QStringLiteral("/vantiro_bench_floor");
+    const QString program = dir + QStringLiteral("/vantiro_bench_program");
 
-    std::vector<double> panelOpenings;
-    for (int run = 0; run < panelRuns; ++run)
-        panelOpenings.push_back(firstPanelOpening());
-    const double panelOpening = median(panelOpenings);
-
-    std::vector<double> barePeaks, formPeaks, formFirstFramePeaks, bareColds, formColds;
-    for (int run = 0; run < memoryRuns; ++run) {
-        const ChildResult bare = runChild("--bare");
-        const ChildResult form = runChild("--form");
-        barePeaks.push_back(double(bare.peakKb));
-        formPeaks.push_back(double(form.peakKb));
-        formFirstFramePeaks.push_back(double(form.firstFramePeakKb));
-        bareColds.push_back(bare.coldMs);
-        formColds.push_back(form.coldMs);
+    std::printf("platform %s; %d whole-process runs of each, in turn\n", qgetenv("QT_QPA_PLATFORM").constData(),
+                runs);
+    // One of each first, uncounted, so that neither alone pays for a cold disk cache.
+    Runs floor, vantiro, warmUp;
+    launch(floorProgram, warmUp);
+    launch(program, warmUp);
+    for (int run = 0; run < runs; ++run) {
+        launch(floorProgram, floor);
+        launch(program, vantiro);
     }
-    const double barePeak = median(barePeaks);
-    const double formPeak = median(formPeaks);
 
-    std::vector<double> slides;
-    for (int run = 0; run < slideRuns; ++run)
-        slides.push_back(slideDown());
+    const auto ms = [](double value) { return QByteArray::number(value, 'f', 2) + " ms"; };
+    const auto kb = [](double value) { return QByteArray::number(value, 'f', 0) + " kB"; };
+    const auto times = [](double value) { return QByteArray::number(value, 'f', 3) + "x"; };
+    const auto verdict = [](bool pass) { return pass ? "PASS" : "MISS"; };
 
-    const double frameRatio = formFrame / bareFrame;
-    const double memoryRatio = formPeak / barePeak;
-    std::printf("first frame (median of %d)  bare %8.3f ms  form %8.3f ms  ratio %.3f  target <= %.2f  %s\n",
-                firstFrameRuns, bareFrame, formFrame, frameRatio, firstFrameTarget,
-                verdict(frameRatio <= firstFrameTarget));
-    std::printf("first frame, cold process   bare %8.3f ms  form %8.3f ms  (median of %d, not a target)\n",
-                median(bareColds), median(formColds), memoryRuns);
-    std::printf("first panel opening (median of %d)  %.3f ms  target <= %.0f ms  %s\n", panelRuns,
-                panelOpening, panelTargetMs, verdict(panelOpening <= panelTargetMs));
-    std::printf("peak memory VmHWM (median of %d)  bare %.0f kB  form %.0f kB  ratio %.3f  target <= %.2f  %s\n",
-                memoryRuns, barePeak, formPeak, memoryRatio, memoryTarget, verdict(memoryRatio <= memoryTarget));
-    std::printf("  the form's peak by its first frame, before the panel's pictures were read: %.0f kB\n",
-                median(formFirstFramePeaks));
-    std::printf("slide-down on a %dx%d screen (median of %d)  %.1f ms\n", screen.width(), screen.height(),
-                slideRuns, median(slides));
+    const double floorFrame = median(floor.firstFrameMs);
+    const double frame = median(vantiro.firstFrameMs);
+    // The ratio of each pair of neighbouring runs, so that a drift in the machine's
+    // speed shows in neither side alone.
+    std::vector<double> frameRatios;
+    for (size_t i = 0; i < floor.firstFrameMs.size(); ++i)
+        frameRatios.push_back(vantiro.firstFrameMs[i] / floor.firstFrameMs[i]);
+    const double frameRatio = median(frameRatios);
+    const double floorStall = median(floor.stallMs);
+    const double stall = median(vantiro.stallMs);
+    const double floorPeak = median(floor.peakKb);
+    const double peak = median(vantiro.peakKb);
+    const double panel = median(vantiro.panelMs);
+
+    std::printf("\nmedians of %d runs each\n", runs);
+    row("measure", "floor", "Vantiro", "ratio", "target", "");
+    row("----------------------------------", "----------", "----------", "------", "---------", "----");
+    row("launch to first frame", ms(floorFrame), ms(frame), times(frameRatio), "<= 1.00x",
+        verdict(frameRatio <= firstFrameTarget));
+    row("longest GUI stall, 1 s after frame", ms(floorStall), ms(stall), times(stall / floorStall), "<= 8 ms",
+        verdict(stall <= stallTargetMs));
+    row("peak memory (VmHWM) after 1 s", kb(floorPeak), kb(peak), times(peak / floorPeak), "<= 1.10x",
+        verdict(peak / floorPeak <= memoryTarget));
+    row("first opening of the credits panel", "-", ms(panel), "-", "<= 16 ms", verdict(panel <= panelTargetMs));
+    std::printf("\nlaunch to first frame, fastest and slowest: floor %.2f to %.2f ms, Vantiro %.2f to %.2f ms\n",
+                *std::min_element(floor.firstFrameMs.begin(), floor.firstFrameMs.end()),
+                *std::max_element(floor.firstFrameMs.begin(), floor.firstFrameMs.end()),
+                *std::min_element(vantiro.firstFrameMs.begin(), vantiro.firstFrameMs.end()),
+                *std::max_element(vantiro.firstFrameMs.begin(), vantiro.firstFrameMs.end()));
     return 0;
 }

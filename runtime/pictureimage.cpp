@@ -11,17 +11,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace runtime {
-
-namespace {
-
-// Pictures to get ready once their window is on the screen, one a turn of the event
-// loop so that keys and clicks are not held up behind all of them.
-QList<QPointer<PictureImage>> &waiting()
-{
-    static QList<QPointer<PictureImage>> pictures;
-    return pictures;
-}
 
 // The picture, at the given size already where it can be scaled as it is decoded.
 QImage readPicture(const QString &path, QSize size)
@@ -39,20 +31,41 @@ QImage readPicture(const QString &path, QSize size)
         reader.setQuality(100);
         reader.setScaledSize(size);
     }
-    return reader.read();
+    QImage image = reader.read();
+    if (size.isValid() && !image.isNull() && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+namespace {
+
+PictureReader &currentReader()
+{
+    static PictureReader reader = [](const QString &path, QSize size, std::stop_token) {
+        return readPicture(path, size);
+    };
+    return reader;
 }
 
 } // namespace
+
+void PictureImage::setReader(PictureReader reader)
+{
+    currentReader() = std::move(reader);
+}
 
 PictureImage::PictureImage(QWidget *parent)
     : QWidget(parent)
 {
 }
 
+PictureImage::~PictureImage() = default;
+
 void PictureImage::setPicture(const QString &path)
 {
     m_picture = path;
     forget();
+    readAheadOfWindow();
     if (testAttribute(Qt::WA_WState_Polished))
         prepareOnceOnScreen();
     update();
@@ -64,6 +77,7 @@ void PictureImage::setStretch(bool stretch)
         return;
     m_stretch = stretch;
     forget();
+    readAheadOfWindow();
     update();
 }
 
@@ -76,6 +90,7 @@ QSize PictureImage::shownSize() const
 
 void PictureImage::forget()
 {
+    m_early = {};
     m_prepared = false;
     m_preparedFor = QSize();
     m_pixmap = QPixmap();
@@ -84,20 +99,52 @@ void PictureImage::forget()
 void PictureImage::prepare()
 {
     const QSize target = shownSize();
-    if (m_prepared && m_preparedFor == target)
+    if (preparedFor(target))
         return;
+    if (auto *preparer = window()->findChild<PicturePreparer *>(QString(), Qt::FindDirectChildrenOnly))
+        preparer->withdraw(this);
+    QImage image;
+    if (m_early.valid() && m_earlyFor == target) {
+        // Started before the window was set up, and most likely done by now.
+        try {
+            image = m_early.get();
+        } catch (const std::future_error &) {
+            // Dropped unread; read below instead.
+        }
+    }
+    if (image.isNull() && !m_picture.isEmpty() && !(m_stretch && target.isEmpty()))
+        image = currentReader()(m_picture, target, {});
+    adopt(target, std::move(image));
+}
+
+void PictureImage::adopt(QSize target, QImage image)
+{
     forget();
     m_prepared = true;
     m_preparedFor = target;
-    if (m_picture.isEmpty() || (m_stretch && target.isEmpty()))
-        return;
-
-    QImage image = readPicture(m_picture, target);
-    if (m_stretch && !image.isNull() && image.size() != target)
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_pixmap = QPixmap::fromImage(std::move(image));
     if (m_stretch)
         m_pixmap.setDevicePixelRatio(devicePixelRatioF());
+}
+
+void PictureImage::startReadingEarly()
+{
+    const QSize target = shownSize();
+    if ((m_early.valid() && m_earlyFor == target) || preparedFor(target) || m_picture.isEmpty() || !m_stretch || target.isEmpty()
+        || !isVisibleTo(window()))
+        return;
+    m_earlyFor = target;
+    m_early = PicturePreparer::of(window())->readEarly(m_picture, target);
+}
+
+void PictureImage::readAheadOfWindow()
+{
+    // Before its window first shows, a picture lying on the window itself is read at
+    // once, while the rest of the window is built; one inside a container waits for
+    // the window to show, since the container may be hidden by then.
+    const QWidget *parent = parentWidget();
+    if (parent && parent->isWindow() && !parent->testAttribute(Qt::WA_WState_Polished))
+        startReadingEarly();
 }
 
 void PictureImage::prepareOnceOnScreen()
@@ -116,40 +163,28 @@ void PictureImage::prepareOnceOnScreen()
         // Not before: the first frame is what the user waits for.
         m_watched = handle;
     } else {
-        QList<QPointer<PictureImage>> &pictures = waiting();
-        if (pictures.isEmpty())
-            QTimer::singleShot(0, QCoreApplication::instance(), &PictureImage::prepareNextWaiting);
-        pictures.append(this);
+        PicturePreparer::of(top)->afterFirstFrame(this);
         return;
     }
     m_watched->installEventFilter(this);
 }
 
-void PictureImage::prepareNextWaiting()
-{
-    QList<QPointer<PictureImage>> &pictures = waiting();
-    while (!pictures.isEmpty()) {
-        const QPointer<PictureImage> picture = pictures.takeFirst();
-        if (picture) {
-            picture->prepare();
-            break;
-        }
-    }
-    if (!pictures.isEmpty())
-        QTimer::singleShot(0, QCoreApplication::instance(), &PictureImage::prepareNextWaiting);
-}
-
 bool PictureImage::event(QEvent *event)
 {
-    if (event->type() == QEvent::Polish || (event->type() == QEvent::ParentChange && testAttribute(Qt::WA_WState_Polished)))
+    if (event->type() == QEvent::Polish) {
+        // The window is about to show: a picture in its first frame is read meanwhile.
+        startReadingEarly();
         prepareOnceOnScreen();
+    } else if (event->type() == QEvent::ParentChange && testAttribute(Qt::WA_WState_Polished)) {
+        prepareOnceOnScreen();
+    }
     return QWidget::event(event);
 }
 
 bool PictureImage::eventFilter(QObject *watched, QEvent *event)
 {
     // The expose event reaches this filter before the window paints its first frame,
-    // and the queued call runs after it.
+    // and the preparer's queued start runs after it.
     if (watched == m_watched) {
         const QEvent::Type awaited = watched->isWidgetType() ? QEvent::Show : QEvent::Expose;
         if (event->type() == awaited)
@@ -178,6 +213,133 @@ void PictureImage::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     if (click)
         emit clicked();
+}
+
+PicturePreparer *PicturePreparer::of(QWidget *window)
+{
+    if (auto *preparer = window->findChild<PicturePreparer *>(QString(), Qt::FindDirectChildrenOnly))
+        return preparer;
+    return new PicturePreparer(window);
+}
+
+PicturePreparer::PicturePreparer(QWidget *window)
+    : QObject(window)
+    , m_reader(currentReader())
+{
+}
+
+PicturePreparer::~PicturePreparer()
+{
+    if (m_thread.joinable()) {
+        m_thread.request_stop();
+        m_thread.join();
+    }
+}
+
+void PicturePreparer::afterFirstFrame(PictureImage *picture)
+{
+    if (m_waiting.isEmpty())
+        QTimer::singleShot(0, this, &PicturePreparer::startWaiting);
+    m_waiting.append(picture);
+}
+
+void PicturePreparer::startWaiting()
+{
+    // The largest first: its decoded copy and its scaled copy are both held for a
+    // moment, and the less that is held beside them the lower the peak of memory.
+    std::stable_sort(m_waiting.begin(), m_waiting.end(), [](const auto &a, const auto &b) {
+        const auto area = [](const PictureImage *picture) {
+            return picture ? qint64(picture->width()) * picture->height() : 0;
+        };
+        return area(a) > area(b);
+    });
+    std::deque<Job> jobs;
+    for (const QPointer<PictureImage> &picture : std::as_const(m_waiting)) {
+        if (!picture || picture->m_picture.isEmpty())
+            continue;
+        const QSize target = picture->shownSize();
+        if (picture->preparedFor(target) || (picture->m_stretch && target.isEmpty()))
+            continue;
+        const quint64 id = m_nextId++;
+        m_pending.insert(id, picture);
+        jobs.push_back({id, picture->m_picture, target, nullptr});
+    }
+    m_waiting.clear();
+    if (jobs.empty())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.insert(m_jobs.end(), jobs.begin(), jobs.end());
+    }
+    startThread();
+}
+
+std::future<QImage> PicturePreparer::readEarly(const QString &path, QSize size)
+{
+    auto promise = std::make_shared<std::promise<QImage>>();
+    std::future<QImage> image = promise->get_future();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back({m_nextId++, path, size, std::move(promise)});
+    }
+    startThread();
+    return image;
+}
+
+void PicturePreparer::startThread()
+{
+    if (!m_thread.joinable())
+        m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
+    m_wake.notify_one();
+}
+
+void PicturePreparer::withdraw(PictureImage *picture)
+{
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it.value() != picture) {
+            ++it;
+            continue;
+        }
+        const quint64 id = it.key();
+        it = m_pending.erase(it);
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_jobs, [id](const Job &job) { return job.id == id; });
+    }
+}
+
+void PicturePreparer::deliver(quint64 id, QSize size, QImage image)
+{
+    const QPointer<PictureImage> picture = m_pending.take(id);
+    // Gone, shown meanwhile, or resized: then it has been or will be read as it paints.
+    if (picture && !picture->preparedFor(picture->shownSize()) && picture->shownSize() == size)
+        picture->adopt(size, std::move(image));
+    emit pictureHandedOver();
+}
+
+void PicturePreparer::run(std::stop_token stop)
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_wake.wait(lock, stop, [this] { return !m_jobs.empty(); }))
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        QImage image = m_reader(job.path, job.size, stop);
+        if (stop.stop_requested())
+            return;
+        if (job.early) {
+            job.early->set_value(std::move(image));
+            continue;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, id = job.id, size = job.size, image = std::move(image)]() mutable {
+                deliver(id, size, std::move(image));
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 } // namespace runtime

@@ -1,19 +1,39 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
 namespace runtime {
+
+// Reads a picture at the size it is shown, or at its own size for an invalid size.
+// A read on a preparing thread is asked through the token to give up early.
+using PictureReader = std::function<QImage(const QString &path, QSize size, std::stop_token stop)>;
+
+// The reader a picture has unless a test brings another.
+QImage readPicture(const QString &path, QSize size);
 
 // The form run time's Image control: shows a picture, stretched to fill its rectangle
 // or at its own size, and paints nothing where the picture is transparent.
 //
-// Only the picture as it is shown is kept, scaled once; a control that is hidden when
-// its window first appears gets its picture ready soon after, so that showing it later
-// does not stall on decoding.
+// Only the picture as it is shown is kept, scaled once. A control that shows in its
+// window's first frame starts reading as soon as it knows what to read and at which
+// size, while the rest of the window is set up; a control that is hidden then gets its picture ready on a thread
+// of the window's, after that frame, so that showing it later does not stall.
 class PictureImage : public QWidget
 {
     Q_OBJECT
@@ -21,11 +41,15 @@ class PictureImage : public QWidget
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
 public:
     explicit PictureImage(QWidget *parent = nullptr);
+    ~PictureImage() override;
 
     QString picture() const { return m_picture; }
     void setPicture(const QString &path);
     bool stretch() const { return m_stretch; }
     void setStretch(bool stretch);
+
+    // The reader of every picture and window made afterwards; tests bring their own.
+    static void setReader(PictureReader reader);
 
 signals:
     void clicked();
@@ -38,11 +62,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    friend class PicturePreparer;
+
     QSize shownSize() const;
+    bool preparedFor(QSize target) const { return m_prepared && m_preparedFor == target; }
     void prepare();
+    void adopt(QSize target, QImage image);
     void forget();
     void prepareOnceOnScreen();
-    static void prepareNextWaiting();
+    void readAheadOfWindow();
+    void startReadingEarly();
 
     QString m_picture;
     bool m_stretch = false;
@@ -53,6 +82,63 @@ private:
     QPixmap m_pixmap;
     // The window, or its widget until the window exists, whose first appearance is awaited.
     QPointer<QObject> m_watched;
+    // A read started before the first frame, and the size it reads at.
+    std::future<QImage> m_early;
+    QSize m_earlyFor;
+};
+
+// Gets a window's hidden pictures ready once its first frame is on the screen: one
+// thread reads them one after another and hands each finished picture to the GUI
+// thread. Before that frame the same thread reads the pictures it shows, while the
+// GUI thread sets up the rest of the window. A picture shown before its turn is read by the GUI thread as it paints, and
+// the thread's copy is dropped. The thread is stopped and joined with the window.
+class PicturePreparer : public QObject
+{
+    Q_OBJECT
+public:
+    // The window's preparer, made on first use.
+    static PicturePreparer *of(QWidget *window);
+    ~PicturePreparer() override;
+
+    // True once every picture handed in has been prepared, by either thread.
+    bool done() const { return m_pending.isEmpty() && m_waiting.isEmpty(); }
+
+signals:
+    // A picture read by the thread has reached the GUI thread (and is shown from now
+    // on, unless the GUI thread read it first).
+    void pictureHandedOver();
+
+private:
+    struct Job
+    {
+        quint64 id;
+        QString path;
+        QSize size;
+        // Set for a picture of the first frame, which its control awaits itself.
+        std::shared_ptr<std::promise<QImage>> early;
+    };
+
+    explicit PicturePreparer(QWidget *window);
+    friend class PictureImage;
+    std::future<QImage> readEarly(const QString &path, QSize size);
+    void afterFirstFrame(PictureImage *picture);
+    void startThread();
+    void startWaiting();
+    void withdraw(PictureImage *picture);
+    void deliver(quint64 id, QSize size, QImage image);
+    void run(std::stop_token stop);
+
+    PictureReader m_reader;
+    QList<QPointer<PictureImage>> m_waiting;
+    // The GUI thread's side: the picture each job is for.
+    QHash<quint64, QPointer<PictureImage>> m_pending;
+    quint64 m_nextId = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::deque<Job> m_jobs;
+    // Last, so that it is stopped and joined before the queue goes.
+    std::jthread m_thread;
 };
 
 } // namespace runtime

@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 // The banners are read by our own decoder; damaged or unusual files must come back
 // as "not read" so that Qt's decoder takes over, never as a crash or a wrong picture.
 class GifScalingTest : public QObject
@@ -13,6 +16,8 @@ class GifScalingTest : public QObject
 private slots:
     void initTestCase();
     void aSoundBannerIsReadAtTheAskedSize();
+    void theScaledPixelsMatchQtsSmoothScaling_data();
+    void theScaledPixelsMatchQtsSmoothScaling();
     void filesItDoesNotReadComeBackEmpty_data();
     void filesItDoesNotReadComeBackEmpty();
 
@@ -47,6 +52,54 @@ void GifScalingTest::aSoundBannerIsReadAtTheAskedSize()
     const QImage image = runtime::readGifScaledDown(write(m_banner), QSize(273, 81));
     QCOMPARE(image.size(), QSize(273, 81));
     QVERIFY2(image.hasAlphaChannel(), "the transparent colour stays transparent");
+}
+
+void GifScalingTest::theScaledPixelsMatchQtsSmoothScaling_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QSize>("target");
+    QTest::newRow("title banner as the panel shows it") << ":/pictures/title.gif" << QSize(348, 118);
+    QTest::newRow("persona banner as the panel shows it") << ":/pictures/persona.gif" << QSize(281, 81);
+    QTest::newRow("maker's banner as the panel shows it") << ":/pictures/maker.gif" << QSize(273, 81);
+    QTest::newRow("maker's banner, uneven and much smaller") << ":/pictures/maker.gif" << QSize(97, 23);
+    QTest::newRow("portrait at its own size") << ":/pictures/portrait.gif" << QSize(198, 227);
+}
+
+void GifScalingTest::theScaledPixelsMatchQtsSmoothScaling()
+{
+    QFETCH(QString, picture);
+    QFETCH(QSize, target);
+    const QImage ours = runtime::readGifScaledDown(picture, target).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY2(!ours.isNull(), "read by our decoder, not left to Qt's");
+    const QImage qts = QImage(picture)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                           .scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QCOMPARE(ours.size(), qts.size());
+
+    // Alpha and the premultiplied colours, so that a wrong colour behind a
+    // transparent pixel shows as well as a shifted row or a wrong filter.
+    int largest = 0;
+    qint64 total = 0;
+    QPoint where;
+    for (int y = 0; y < target.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(ours.constScanLine(y));
+        const auto *e = reinterpret_cast<const QRgb *>(qts.constScanLine(y));
+        for (int x = 0; x < target.width(); ++x) {
+            const int d = std::max({std::abs(qAlpha(a[x]) - qAlpha(e[x])), std::abs(qRed(a[x]) - qRed(e[x])),
+                                    std::abs(qGreen(a[x]) - qGreen(e[x])), std::abs(qBlue(a[x]) - qBlue(e[x]))});
+            total += d;
+            if (d > largest) {
+                largest = d;
+                where = QPoint(x, y);
+            }
+        }
+    }
+    const double mean = double(total) / (double(target.width()) * target.height());
+    QVERIFY2(largest <= 2 && mean <= 0.25, qPrintable(QStringLiteral("largest difference %1 at (%2, %3), mean %4")
+                                                           .arg(largest)
+                                                           .arg(where.x())
+                                                           .arg(where.y())
+                                                           .arg(mean, 0, 'f', 3)));
 }
 
 void GifScalingTest::filesItDoesNotReadComeBackEmpty_data()
