@@ -2,7 +2,6 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <limits>
 
 namespace runtime {
 
@@ -15,8 +14,10 @@ constexpr int escapeCode = 27;
 EntryField::EntryField(QWidget *parent)
     : QLineEdit(parent)
 {
-    // QLineEdit stops at 32767 characters by default; the field has no limit.
-    setMaxLength(std::numeric_limits<int>::max());
+    // No guess needs more than a few hundred characters, and Qt lays the whole text out
+    // on every repaint: a pasted flood would freeze the window. Pasting more keeps the
+    // first characters, as a plain one-line field does.
+    setMaxLength(maxEntryLength);
     setAcceptDrops(false);
 }
 

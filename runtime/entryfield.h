@@ -5,6 +5,8 @@
 
 namespace runtime {
 
+inline constexpr int maxEntryLength = 32767;
+
 // A one-line text box that raises a KeyPress for each typed character before it
 // enters the field, with the character's code; a handler that sets the code to 0
 // discards the character. Keys that type no character are not raised.

@@ -13,6 +13,7 @@
 #include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 const QString Form1::reservedCode = QStringLiteral("5813");
 const QString Form1::mailCommandLine = QStringLiteral("start mailto:h.wiratama@example.com");
@@ -242,6 +243,15 @@ void Form1::complain(const QString &message)
     ui->Text1->setFocus();
 }
 
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_unloading && watched == windowHandle() && event->type() == QEvent::Close) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void Form1::closeEvent(QCloseEvent *event)
 {
     // A second close asked for during the slide would end the program twice over.
@@ -250,6 +260,10 @@ void Form1::closeEvent(QCloseEvent *event)
         return;
     }
     m_unloading = true;
+    // Qt accepts a close from the window system while the widget is already closing,
+    // without asking it, and destroys the native window: hold those back at the window.
+    if (QWindow *handle = windowHandle())
+        handle->installEventFilter(this);
     WidgetSlideWindow window(*this);
     slideDown(window);
     m_timer1->stop();

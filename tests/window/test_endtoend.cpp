@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,7 +25,7 @@ constexpr int screenWidth = 1280;
 constexpr int screenHeight = 1024;
 constexpr int clientWidth = 624;
 constexpr int clientHeight = 358;
-// The slide ends once the top has passed the screen height less 500 twips.
+// The slide ends once the frame's top has passed the screen height less 500 twips.
 constexpr double slideEnd = screenHeight - 500.0 / 15.0;
 
 const QRect text1(384, 32, 233, 33);
@@ -145,7 +146,9 @@ const char *openboxConfig =
     "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
     "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
     "  <keyboard><keybind key=\"A-F4\"><action name=\"Close\"/></keybind></keyboard>\n"
-    "  <mouse></mouse>\n"
+    "  <mouse><dragThreshold>3</dragThreshold><context name=\"Titlebar\">\n"
+    "    <mousebind button=\"Left\" action=\"Drag\"><action name=\"Move\"/></mousebind>\n"
+    "  </context></mouse>\n"
     "</openbox_config>\n";
 
 } // namespace
@@ -160,6 +163,7 @@ private slots:
 
     void aTypedEntryAndAClickShowTheGuessInRedAndGreen();
     void theReservedCodeOpensThePanelAndBackReturnsToTheMainScreen();
+    void closingTheWindowSlidesItToTheBottomAndEndsTheProgram_data();
     void closingTheWindowSlidesItToTheBottomAndEndsTheProgram();
     void theWholeWindowFrameIncludedOpensCentredOnTheWorkArea();
 
@@ -169,6 +173,8 @@ private:
     QImage screenshot();
     bool clickAt(const QRect &control);
     bool activateAndType(const QList<QStringList> &typing);
+    std::optional<QString> frameOf(const QString &window);
+    std::optional<QList<int>> frameTops(const QByteArray &events);
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_environment;
@@ -178,6 +184,7 @@ private:
     std::unique_ptr<QProcess> m_watcher;
     QString m_window;
     QRect m_client;
+    int m_frameHeight = 0;
     int m_shots = 0;
 };
 
@@ -441,22 +448,77 @@ void TestEndToEnd::theReservedCodeOpensThePanelAndBackReturnsToTheMainScreen()
                                   .arg(after.isNull() ? 100.0 : 100 * changedShare(before, after, client, controls))));
 }
 
+// The window manager's frame around the program's window: the ancestor that is a
+// child of the root window.
+std::optional<QString> TestEndToEnd::frameOf(const QString &window)
+{
+    static const QRegularExpression parentLine(QStringLiteral("Parent window id: (0x[0-9a-f]+)( \\(the root window\\))?"));
+    QString current = window;
+    for (int depth = 0; depth < 8; ++depth) {
+        const auto tree = tool(QStringLiteral("xwininfo"), {QStringLiteral("-children"), QStringLiteral("-id"), current});
+        if (!tree)
+            return std::nullopt;
+        const QRegularExpressionMatch parent = parentLine.match(*tree);
+        if (!parent.hasMatch())
+            return std::nullopt;
+        if (!parent.captured(2).isEmpty())
+            return current;
+        current = parent.captured(1);
+    }
+    return std::nullopt;
+}
+
+// The tops of the frame as the X server reported its moves, up to the frame's going
+// away; empty while it is still there.
+std::optional<QList<int>> TestEndToEnd::frameTops(const QByteArray &events)
+{
+    static const QRegularExpression record(
+        QStringLiteral("^(ConfigureNotify|UnmapNotify|DestroyNotify) event[^\\n]*\\n([^\\n]*)"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression place(QStringLiteral("\\((-?\\d+),(-?\\d+)\\), width (\\d+), height (\\d+)"));
+    QList<int> tops;
+    for (auto it = record.globalMatch(QString::fromLocal8Bit(events)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1) != QLatin1String("ConfigureNotify"))
+            return tops;
+        const QRegularExpressionMatch at = place.match(match.captured(2));
+        if (at.hasMatch()) {
+            tops.append(at.captured(2).toInt());
+            m_frameHeight = at.captured(4).toInt();
+        }
+    }
+    return std::nullopt;
+}
+
+void TestEndToEnd::closingTheWindowSlidesItToTheBottomAndEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("during");
+
+    QTest::newRow("one close") << QString();
+    QTest::newRow("a second close during the slide") << QStringLiteral("close");
+    QTest::newRow("a drag to the top of the screen during the slide") << QStringLiteral("drag");
+}
+
 void TestEndToEnd::closingTheWindowSlidesItToTheBottomAndEndsTheProgram()
 {
+    QFETCH(QString, during);
     QVERIFY(startProgram());
+    const auto found = frameOf(m_window);
+    QVERIFY2(found, "the window manager's frame around the window was not found");
+    const QString frame = *found;
 
-    // xev reports each move the window manager makes, in root coordinates, however
-    // fast the slide goes; a property set from here shows when it has begun to listen.
+    // xev reports each move of the frame, however fast the slide goes, and its end; a
+    // property set from here shows when it has begun to listen.
     m_watcher = std::make_unique<QProcess>();
     m_watcher->setProcessEnvironment(m_environment);
     dieWithTheTest(*m_watcher);
-    m_watcher->start(QStringLiteral("xev"), {QStringLiteral("-id"), m_window, QStringLiteral("-event"),
+    m_watcher->start(QStringLiteral("xev"), {QStringLiteral("-id"), frame, QStringLiteral("-event"),
                                              QStringLiteral("structure"), QStringLiteral("-event"),
                                              QStringLiteral("property")});
     QVERIFY2(m_watcher->waitForStarted(), "xev could not be started");
     QByteArray events;
     const bool listening = pollUntil([&] {
-        tool(QStringLiteral("xprop"), {QStringLiteral("-id"), m_window, QStringLiteral("-f"),
+        tool(QStringLiteral("xprop"), {QStringLiteral("-id"), frame, QStringLiteral("-f"),
                                        QStringLiteral("_VANTIRO_TEST_MARK"), QStringLiteral("8s"),
                                        QStringLiteral("-set"), QStringLiteral("_VANTIRO_TEST_MARK"),
                                        QStringLiteral("mark")});
@@ -465,36 +527,75 @@ void TestEndToEnd::closingTheWindowSlidesItToTheBottomAndEndsTheProgram()
     }, startBound);
     QVERIFY2(listening, "xev never reported the marking property");
     events.clear();
+    const auto extents = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), m_window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    static const QRegularExpression extentsLine(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+    const QRegularExpressionMatch margins = extentsLine.match(extents.value_or(QString()));
+    QVERIFY2(margins.hasMatch(), "the window manager gave no frame extents");
+    const int titleHeight = margins.captured(3).toInt();
+    const int startTop = m_client.top() - titleHeight;
 
     QVERIFY2(activateAndType({{QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}}),
              "xdotool could not press Alt+F4");
-    QVERIFY2(m_program->waitForFinished(20'000), "the program did not end within 20 s of the close");
+    if (!during.isEmpty()) {
+        // Well into the slide, yet far from its end.
+        const bool sliding = pollUntil([&] {
+            events += m_watcher->readAllStandardOutput();
+            static const QRegularExpression top(QStringLiteral("\\((-?\\d+),(-?\\d+)\\), width"));
+            int lowest = startTop;
+            for (auto it = top.globalMatch(QString::fromLocal8Bit(events)); it.hasNext();)
+                lowest = std::max(lowest, it.next().captured(2).toInt());
+            return lowest >= startTop + 20;
+        }, stepBound);
+        QVERIFY2(sliding, "the window did not begin to slide");
+        if (during == QLatin1String("close")) {
+            QVERIFY2(tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                                                      QStringLiteral("alt+F4")}),
+                     "xdotool could not press Alt+F4 again");
+        } else {
+            // Takes the title bar where the window is now and drops it at the top, one
+            // motion at a time as a hand would.
+            const QString x = QString::number(clientWidth / 2);
+            const QString y = QString::number(titleHeight / 2);
+            QVERIFY2(tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                      QStringLiteral("--window"), frame, x, y,
+                                                      QStringLiteral("mousedown"), QStringLiteral("1")})
+                         && tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove_relative"), QStringLiteral("--sync"),
+                                                             QStringLiteral("--"), QStringLiteral("0"), QStringLiteral("-20")})
+                         && tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), x, y})
+                         && tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}),
+                     "xdotool could not drag the window");
+        }
+    }
+    QVERIFY2(m_program->waitForFinished(60'000), "the program did not end within 60 s of the close");
     QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program->exitCode(), 0);
 
-    // The window's end is the last thing xev can report of it.
+    std::optional<QList<int>> tops;
     const bool ended = pollUntil([&] {
         events += m_watcher->readAllStandardOutput();
-        return events.contains("DestroyNotify");
+        tops = frameTops(events);
+        return tops.has_value();
     }, stepBound);
-    QVERIFY2(ended, "xev never reported the end of the window");
-    QList<int> tops{m_client.top()};
-    static const QRegularExpression move(
-        QStringLiteral("ConfigureNotify event, serial \\d+, synthetic YES,[^\\n]*\\n[^(\\n]*\\((-?\\d+),(-?\\d+)\\)"));
-    for (auto it = move.globalMatch(QString::fromLocal8Bit(events)); it.hasNext();) {
-        const int top = it.next().captured(2).toInt();
-        if (tops.last() != top)
-            tops.append(top);
+    QVERIFY2(ended, "xev never reported the end of the frame");
+    QVERIFY2(!tops->isEmpty(), "the window never moved");
+    // The slide goes down in small steps. While the user holds the window, the window
+    // manager puts it back under the pointer after each step, so that stretch is left out.
+    if (during == QLatin1String("drag")) {
+        const int highest = *std::min_element(tops->begin(), tops->end());
+        QVERIFY2(highest < 100, qPrintable(QStringLiteral("the drag never took the window near the top: "
+                                                          "highest %1 px").arg(highest)));
+    } else {
+        for (qsizetype i = 1; i < tops->size(); ++i) {
+            QVERIFY2(tops->at(i) > tops->at(i - 1) && tops->at(i) - tops->at(i - 1) <= 3,
+                     qPrintable(QStringLiteral("the window went from %1 to %2 instead of sliding down")
+                                    .arg(tops->at(i - 1)).arg(tops->at(i))));
+        }
     }
-    QVERIFY2(tops.size() > 1, "the window never moved");
-    for (qsizetype i = 1; i < tops.size(); ++i) {
-        QVERIFY2(tops[i] > tops[i - 1] && tops[i] - tops[i - 1] <= 3,
-                 qPrintable(QStringLiteral("the window went from %1 to %2 instead of sliding down")
-                                .arg(tops[i - 1]).arg(tops[i])));
-    }
-    QVERIFY2(tops.last() > slideEnd,
-             qPrintable(QStringLiteral("the slide stopped with the window's top at %1 px, not past %2 px")
-                            .arg(tops.last()).arg(slideEnd)));
+    // Past the limit, or held by the window manager with its lower edge at the bottom.
+    const int last = tops->last();
+    QVERIFY2(last > slideEnd || last + m_frameHeight >= screenHeight,
+             qPrintable(QStringLiteral("the frame went away with its top at %1 px, not past %2 px")
+                            .arg(last).arg(slideEnd)));
 }
 
 void TestEndToEnd::theWholeWindowFrameIncludedOpensCentredOnTheWorkArea()

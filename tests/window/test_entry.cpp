@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,7 +32,7 @@ private slots:
     void pastedAndSetTextIsNotFiltered();
     void severalCharactersAtOnceKeepOnlyTheDigits();
     void nothingCanBeDroppedOnTheField();
-    void theFieldHasNoLengthLimit();
+    void pastingMoreThanTheLimitKeepsTheFirstCharactersForTheGuess();
     void theFieldStaysEditableAfterAGuess();
 
 private:
@@ -247,13 +248,24 @@ void TestEntry::nothingCanBeDroppedOnTheField()
     QVERIFY(!m_entry->acceptDrops());
 }
 
-void TestEntry::theFieldHasNoLengthLimit()
+void TestEntry::pastingMoreThanTheLimitKeepsTheFirstCharactersForTheGuess()
 {
-    QVERIFY2(m_entry->maxLength() >= 100000, qPrintable(QString::number(m_entry->maxLength())));
-    const QString longEntry(100000, u'7');
-    QApplication::clipboard()->setText(longEntry);
-    m_entry->paste();
-    QCOMPARE(m_entry->text().size(), longEntry.size());
+    // Leading zeros make the kept text an ordinary number, and what lies past the limit
+    // would change it.
+    const QString kept = QString(runtime::maxEntryLength - 2, u'0') + QStringLiteral("12");
+    QApplication::clipboard()->setText(kept + QStringLiteral("345"));
+    QTest::keyClick(m_entry, Qt::Key_Insert, Qt::ShiftModifier);
+    QVERIFY2(m_entry->text() == kept,
+             qPrintable(QStringLiteral("the field holds %1 characters ending in \"%2\"")
+                            .arg(m_entry->text().size()).arg(m_entry->text().right(5))));
+
+    m_random.values = {0.5f, 0.5f};
+    auto *lucky = m_form->findChild<QPushButton *>("Command1");
+    QVERIFY(lucky);
+    QTest::mouseClick(lucky, Qt::LeftButton);
+    QCOMPARE(m_random.arguments, (QList<double>{12.0, 12.0}));
+    // 12 read as octal is 14, times the whole part of 0.5 * 5.
+    QCOMPARE(m_form->findChild<QLabel *>("Label1")->text(), QStringLiteral("28"));
 }
 
 void TestEntry::theFieldStaysEditableAfterAGuess()

@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "runtime/entryfield.h"
 #include "window/form1.h"
 
 #include <QImage>
@@ -169,10 +170,12 @@ Outcome pasteAndGuess(FormUnderTest &f, const QString &entry)
 }
 
 // Checks one entry against the reading rule; an empty answer means all went as it must.
-QString judge(FormUnderTest &f, const QString &entry, bool *guessMade)
+QString judge(FormUnderTest &f, const QString &pasted, bool *guessMade)
 {
     const Shown before(f);
-    const Outcome outcome = pasteAndGuess(f, entry);
+    const Outcome outcome = pasteAndGuess(f, pasted);
+    // The field keeps what fits, and that is what the guess reads.
+    const QString entry = pasted.left(runtime::maxEntryLength);
     const std::optional<QString> expected = expectedMainNumber(entry);
     *guessMade = !f.command1->isEnabled();
 

@@ -13,52 +13,55 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <optional>
 
 namespace {
 
-// Keeps every coordinate exactly as it was set, so that step counts can be checked to
-// the last twip.
+// A window system that keeps every coordinate exactly as it was asked, so that step
+// counts can be checked to the last twip, and answers each move when told to: during
+// the next pending-message pass, only while the slide waits for it, or never.
 class ExactWindow : public SlideWindow
 {
 public:
-    double topValue = 0;
+    enum class Answer { AtOnce, Late, Never };
+
+    double topValue = 0; // where the window system has the window
     double leftValue = 0;
     double screenHeightValue = 15360;
-    bool holdsStill = false;
+    Answer answer = Answer::AtOnce;
     int passes = 0;
     std::function<void(ExactWindow &)> onPendingMessages;
     mutable QStringList log;
     QList<QPair<double, double>> moves;
+    QList<std::chrono::milliseconds> waits;
 
     double top() const override
     {
         log << QStringLiteral("top");
-        return topValue;
+        return m_asked ? m_asked->second : topValue;
     }
     void setTop(double top) override
     {
         log << QStringLiteral("setTop %1").arg(top);
-        if (!holdsStill)
-            topValue = top;
+        m_asked = qMakePair(m_asked ? m_asked->first : leftValue, top);
     }
     double left() const override
     {
         log << QStringLiteral("left");
-        return leftValue;
+        return m_asked ? m_asked->first : leftValue;
     }
     void move(double left, double top) override
     {
         log << QStringLiteral("move %1 %2").arg(left).arg(top);
         moves.append({left, top});
-        if (!holdsStill) {
-            leftValue = left;
-            topValue = top;
-        }
+        m_asked = qMakePair(left, top);
     }
     void pendingMessages() override
     {
         log << QStringLiteral("pendingMessages");
         ++passes;
+        if (answer == Answer::AtOnce)
+            report();
         if (onPendingMessages)
             onPendingMessages(*this);
     }
@@ -67,6 +70,40 @@ public:
         log << QStringLiteral("screenHeight");
         return screenHeightValue;
     }
+    bool awaitReport(std::chrono::milliseconds most) override
+    {
+        log << QStringLiteral("awaitReport");
+        waits.append(most);
+        if (answer == Answer::Late)
+            report();
+        const bool answered = m_answered;
+        m_answered = false;
+        m_asked.reset();
+        return answered;
+    }
+
+    // The window system puts the window somewhere of its own accord, as a drag does.
+    void reportElsewhere(double left, double top)
+    {
+        leftValue = left;
+        topValue = top;
+        m_asked.reset();
+        m_answered = true;
+    }
+
+private:
+    void report()
+    {
+        if (!m_asked)
+            return;
+        leftValue = m_asked->first;
+        topValue = m_asked->second;
+        m_asked.reset();
+        m_answered = true;
+    }
+
+    std::optional<QPair<double, double>> m_asked;
+    bool m_answered = false;
 };
 
 // Watches the real window from the outside: where each move left it, and how many
@@ -95,10 +132,33 @@ private:
     QWidget &m_window;
 };
 
+// Counts the places the window system reports for a native window.
+class WindowReports : public QObject
+{
+public:
+    WindowReports(QWindow &window, std::function<void()> onReport) : m_onReport(std::move(onReport))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move && event->spontaneous())
+            m_onReport();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onReport;
+};
+
 // The screen height is 15360 twips, so the limit is 14860.
 constexpr double limit = 14860;
 
 } // namespace
+
+Q_DECLARE_METATYPE(ExactWindow::Answer)
 
 class TestSlide : public QObject
 {
@@ -110,6 +170,7 @@ private slots:
     void aScreenThatShrinksDuringTheSlideEndsItAtTheNextTest();
     void aWindowDraggedSidewaysKeepsItsNewLeft();
     void aWindowHeldStillEndsTheSlideInsteadOfLoopingForEver();
+    void aWindowDraggedUpDuringTheSlideSlidesOnFromItsNewPlace();
 
     void closingSlidesTheRealWindowDownPixelByPixel_data();
     void closingSlidesTheRealWindowDownPixelByPixel();
@@ -126,28 +187,39 @@ private:
 void TestSlide::slideStopsAtTheFirstStepPastTheLimit_data()
 {
     QTest::addColumn<double>("start");
+    QTest::addColumn<ExactWindow::Answer>("answer");
     QTest::addColumn<int>("steps");
     QTest::addColumn<double>("end");
 
-    QTest::newRow("already past the limit") << limit + 40 << 1 << limit + 60;
-    QTest::newRow("at the limit") << limit << 1 << limit + 20;
+    const auto atOnce = ExactWindow::Answer::AtOnce;
+    const auto late = ExactWindow::Answer::Late;
+    QTest::newRow("already past the limit") << limit + 40 << atOnce << 1 << limit + 60;
+    QTest::newRow("at the limit") << limit << atOnce << 1 << limit + 20;
     QTest::newRow("a hundred twips above the limit reaches it and steps once more")
-        << limit - 100 << 6 << limit + 20;
-    QTest::newRow("ninety-nine twips above the limit") << limit - 99 << 5 << limit + 1;
-    QTest::newRow("from the top of the screen") << 0.0 << 744 << limit + 20;
+        << limit - 100 << atOnce << 6 << limit + 20;
+    QTest::newRow("ninety-nine twips above the limit") << limit - 99 << atOnce << 5 << limit + 1;
+    QTest::newRow("from the top of the screen") << 0.0 << atOnce << 744 << limit + 20;
+    // A loaded window manager answers each move only while the slide waits for it.
+    QTest::newRow("from the top of the screen, each move answered late") << 0.0 << late << 744 << limit + 20;
+    QTest::newRow("a hundred twips above the limit, answered late") << limit - 100 << late << 6 << limit + 20;
 }
 
 void TestSlide::slideStopsAtTheFirstStepPastTheLimit()
 {
     QFETCH(double, start);
+    QFETCH(ExactWindow::Answer, answer);
     QFETCH(int, steps);
     QFETCH(double, end);
 
     ExactWindow window;
     window.topValue = start;
+    window.answer = answer;
     QCOMPARE(slideDown(window), steps);
     QCOMPARE(window.topValue, end);
     QCOMPARE(window.passes, steps);
+    // Each step starts from where the window system has put the window.
+    for (qsizetype i = 0; i < window.moves.size(); ++i)
+        QCOMPARE(window.moves.at(i).second, start + 20 * (i + 1));
 }
 
 void TestSlide::oneStepCallsTheWindowInTheOriginalOrder()
@@ -163,6 +235,7 @@ void TestSlide::oneStepCallsTheWindowInTheOriginalOrder()
         QStringLiteral("top"),
         QStringLiteral("move 300 14880"),
         QStringLiteral("pendingMessages"),
+        QStringLiteral("awaitReport"),
         QStringLiteral("top"),
         QStringLiteral("screenHeight"),
     };
@@ -189,7 +262,7 @@ void TestSlide::aWindowDraggedSidewaysKeepsItsNewLeft()
     window.leftValue = 300;
     window.onPendingMessages = [](ExactWindow &w) {
         if (w.passes == 2)
-            w.leftValue = 999;
+            w.reportElsewhere(999, w.topValue);
     };
     slideDown(window);
     QCOMPARE(window.moves.size(), 6);
@@ -203,9 +276,26 @@ void TestSlide::aWindowHeldStillEndsTheSlideInsteadOfLoopingForEver()
 {
     ExactWindow window;
     window.topValue = 1000;
-    window.holdsStill = true;
+    window.answer = ExactWindow::Answer::Never;
     QCOMPARE(slideDown(window), 1);
     QCOMPARE(window.topValue, 1000.0);
+    QVERIFY2(window.waits == QList<std::chrono::milliseconds>{reportWait},
+             "the held step must wait the bounded time once, and no more");
+}
+
+void TestSlide::aWindowDraggedUpDuringTheSlideSlidesOnFromItsNewPlace()
+{
+    ExactWindow window;
+    window.topValue = limit - 100;
+    window.leftValue = 300;
+    window.onPendingMessages = [](ExactWindow &w) {
+        if (w.passes == 2)
+            w.reportElsewhere(50, 0);
+    };
+    QCOMPARE(slideDown(window), 2 + 744);
+    QCOMPARE(window.moves.at(2), qMakePair(50.0, 20.0));
+    QCOMPARE(window.topValue, limit + 20);
+    QCOMPARE(window.leftValue, 50.0);
 }
 
 void TestSlide::showStill(Form1 &form)
@@ -319,22 +409,33 @@ void TestSlide::aSecondCloseDuringTheSlideIsIgnored()
     bool visibleAfter = false;
     bool directCloseAccepted = true;
     int topAtSecondClose = -1;
+    QWindow *handle = form.windowHandle();
     QTimer::singleShot(0, &form, [&] {
         topAtSecondClose = form.pos().y();
-        // Qt already holds these back while a close is under way (and says true)...
+        // A close of the widget, a close asked of the window system, a close from the
+        // window system (Qt hands it to the native window as an event), and a close
+        // event sent straight to the widget.
         form.close();
-        form.windowHandle()->close();
-        // ...but not a close event sent straight to the window.
+        handle->close();
+        QCloseEvent fromWindowSystem;
+        QApplication::sendEvent(handle, &fromWindowSystem);
         QCloseEvent direct;
         QApplication::sendEvent(&form, &direct);
         directCloseAccepted = direct.isAccepted();
-        visibleAfter = form.isVisible();
+        visibleAfter = form.isVisible() && handle->handle() && handle->isVisible();
     });
+    // Where the window system still moves the window, it is on the screen.
+    int reportsAfterSecondClose = 0;
+    WindowReports reports(*handle, [&] { reportsAfterSecondClose += topAtSecondClose >= 0; });
     QVERIFY(form.close());
 
     QVERIFY2(topAtSecondClose > startTop && topAtSecondClose < endTop, "the second close must come mid-slide");
     QVERIFY2(!directCloseAccepted, "a close event during the slide must be ignored");
-    QVERIFY2(visibleAfter, "the window must stay shown until the slide ends");
+    QVERIFY2(visibleAfter, "the native window must stay shown until the slide ends");
+    QVERIFY2(reportsAfterSecondClose >= endTop - topAtSecondClose,
+             qPrintable(QStringLiteral("the window system moved the window %1 times after the second close, "
+                                       "not all the way from %2 to %3")
+                            .arg(reportsAfterSecondClose).arg(topAtSecondClose).arg(endTop)));
     QCOMPARE(watcher.tops.size(), endTop - startTop);
     QCOMPARE(watcher.tops.last(), endTop);
     QCOMPARE(watcher.hideEvents, 1);
