@@ -1,6 +1,6 @@
+#include "mailreceiver.h"
 #include "runtime/programstart.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,15 +13,6 @@ QString withMarker(QString commandLine, const QString &marker)
     return commandLine.replace(QStringLiteral("%1"), marker);
 }
 } // namespace
-
-class LinkReceiver : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> links;
-public slots:
-    void openLink(const QUrl &link) { links.append(link); }
-};
 
 class TestProgramStart : public QObject
 {
@@ -38,22 +29,21 @@ private slots:
 
 private:
     // Every link of these tests ends here: none may reach the desktop's mail program.
-    LinkReceiver m_receiver;
+    std::unique_ptr<MailReceiver> m_receiver;
     // A new one a row, so that no row sees a marker that another left.
     std::unique_ptr<QTemporaryDir> m_directory;
 };
 
 void TestProgramStart::init()
 {
-    m_receiver.links.clear();
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_receiver, "openLink");
+    m_receiver = std::make_unique<MailReceiver>();
     m_directory = std::make_unique<QTemporaryDir>();
     QVERIFY(m_directory->isValid());
 }
 
 void TestProgramStart::cleanup()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    m_receiver.reset();
     m_directory.reset();
 }
 
@@ -74,9 +64,9 @@ void TestProgramStart::startHandsTheLinkToItsHandler()
     QFETCH(QString, link);
 
     QVERIFY2(runtime::systemProgramStart().start(commandLine, 2), "the start was reported as failed");
-    QCOMPARE(m_receiver.links.size(), 1);
-    QCOMPARE(m_receiver.links.first(), QUrl(link));
-    QCOMPARE(m_receiver.links.first().toString(), link);
+    QCOMPARE(m_receiver->links.size(), 1);
+    QCOMPARE(m_receiver->links.first(), QUrl(link));
+    QCOMPARE(m_receiver->links.first().toString(), link);
 }
 
 void TestProgramStart::shellCharactersInALinkStayInert_data()
@@ -100,7 +90,7 @@ void TestProgramStart::shellCharactersInALinkStayInert()
 
     runtime::systemProgramStart().start(withMarker(commandLine, marker), 2);
     QVERIFY2(!QFile::exists(marker), "a shell ran the rest of the command line");
-    for (const QUrl &link : std::as_const(m_receiver.links))
+    for (const QUrl &link : std::as_const(m_receiver->links))
         QCOMPARE(link.scheme(), QStringLiteral("mailto"));
 }
 
@@ -125,7 +115,7 @@ void TestProgramStart::commandLinesThatNameNoProgramStartNothing()
 
     QVERIFY2(!runtime::systemProgramStart().start(withMarker(commandLine, marker), 2),
              "the command line was reported as started");
-    QVERIFY(m_receiver.links.isEmpty());
+    QVERIFY(m_receiver->links.isEmpty());
     QVERIFY(!QFile::exists(marker));
 }
 

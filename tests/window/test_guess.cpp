@@ -1,38 +1,13 @@
-#include "fakes.h"
-#include "window/form1.h"
+#include "formfixture.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <memory>
-
-namespace {
-
-// Everything a rejected entry must leave as it was.
-struct FormState
-{
-    QStringList texts;
-    QList<bool> hidden;
-    QList<bool> enabled;
-    QString title;
-    bool visible = false;
-
-    bool operator==(const FormState &) const = default;
-};
-
-} // namespace
 
 class TestGuess : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void theWorkedExampleGivesTheMainNumberAndTheDigit_data();
     void theWorkedExampleGivesTheMainNumberAndTheDigit();
     void aWholeGuessThroughTheRealGeneratorGivesTheKnownResult_data();
@@ -44,77 +19,9 @@ private slots:
     void rejectedEntriesExplainWhyAndChangeNothing_data();
     void rejectedEntriesExplainWhyAndChangeNothing();
     void thereIsOneGuessARun();
-    void theReservedCodeOpensThePanelWithEitherButtonWithoutDrawing_data();
-    void theReservedCodeOpensThePanelWithEitherButtonWithoutDrawing();
     void nearMissesOfTheReservedCodeAreGuesses_data();
     void nearMissesOfTheReservedCodeAreGuesses();
-    void aGuessBeneathThePanelLeavesThePanelShown();
-
-private:
-    void makeForm(runtime::RandomSource &random);
-    FormState state() const;
-    void clickWithMouse(const char *button);
-
-    fakes::RecordingStart m_start;
-    fakes::ScriptedRandom m_random;
-    runtime::LcgRandom m_generator;
-    std::unique_ptr<Form1> m_form;
-    QLineEdit *m_entry = nullptr;
-    QLabel *m_label1 = nullptr;
-    QLabel *m_label3 = nullptr;
-    QWidget *m_panel = nullptr;
-    QPushButton *m_command1 = nullptr;
-    QPushButton *m_command2 = nullptr;
 };
-
-void TestGuess::init()
-{
-    m_random = fakes::ScriptedRandom();
-    m_generator = runtime::LcgRandom();
-    makeForm(m_random);
-}
-
-void TestGuess::cleanup()
-{
-    m_form.reset();
-}
-
-void TestGuess::makeForm(runtime::RandomSource &random)
-{
-    m_form = std::make_unique<Form1>(random, m_start);
-    // The blinking would change Label1's flag behind the tests' backs.
-    for (auto *timer : m_form->findChildren<QTimer *>())
-        timer->stop();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_entry = m_form->findChild<QLineEdit *>("Text1");
-    m_label1 = m_form->findChild<QLabel *>("Label1");
-    m_label3 = m_form->findChild<QLabel *>("Label3");
-    m_panel = m_form->findChild<QWidget *>("Picture1");
-    m_command1 = m_form->findChild<QPushButton *>("Command1");
-    m_command2 = m_form->findChild<QPushButton *>("Command2");
-    QVERIFY(m_entry && m_label1 && m_label3 && m_panel && m_command1 && m_command2);
-}
-
-FormState TestGuess::state() const
-{
-    FormState s;
-    for (const char *name : {"Label1", "Label2", "Label3", "Label4"})
-        s.texts << m_form->findChild<QLabel *>(name)->text();
-    s.texts << m_entry->text();
-    for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Picture1", "Label11"})
-        s.hidden << m_form->findChild<QWidget *>(name)->isHidden();
-    for (const char *name : {"Command1", "Command2", "Text1"})
-        s.enabled << m_form->findChild<QWidget *>(name)->isEnabled();
-    s.title = m_form->windowTitle();
-    s.visible = m_form->isVisible();
-    return s;
-}
-
-void TestGuess::clickWithMouse(const char *button)
-{
-    QTest::mouseClick(m_form->findChild<QPushButton *>(button), Qt::LeftButton);
-}
 
 void TestGuess::theWorkedExampleGivesTheMainNumberAndTheDigit_data()
 {
@@ -132,19 +39,21 @@ void TestGuess::theWorkedExampleGivesTheMainNumberAndTheDigit()
     QFETCH(QString, mainNumber);
     QFETCH(QString, digit);
 
-    m_random.values = {0.65f, 0.8f};
-    m_entry->setText(QStringLiteral("100"));
-    clickWithMouse(qPrintable(button));
+    FormFixture f;
+    QVERIFY(f.showActive());
+    f.random.values = {0.65f, 0.8f};
+    f.paste(QStringLiteral("100"));
+    f.click(f.control(button));
 
-    QCOMPARE(m_random.arguments, (QList<double>{100, 100}));
-    QCOMPARE(m_label1->text(), mainNumber);
-    QCOMPARE(m_label3->text(), digit);
-    for (const char *name : {"Label2", "Label3", "Label4"})
-        QVERIFY2(m_form->findChild<QWidget *>(name)->isVisible(), name);
-    QVERIFY2(!m_label1->isHidden(), "the guess itself must not hide the main number");
-    QVERIFY2(m_panel->isHidden(), "a guess must not open the panel");
-    QVERIFY(!m_command1->isEnabled());
-    QVERIFY(!m_command2->isEnabled());
+    QCOMPARE(f.random.arguments, (QList<double>{100, 100}));
+    QCOMPARE(f.label1()->text(), mainNumber);
+    QCOMPARE(f.label3()->text(), digit);
+    for (const QLabel *label : {f.label2(), f.label3(), f.label4()})
+        QVERIFY2(label->isVisible(), qPrintable(label->objectName()));
+    QVERIFY2(!f.label1()->isHidden(), "the guess itself must not hide the main number");
+    QVERIFY2(f.picture1()->isHidden(), "a guess must not open the panel");
+    QVERIFY(!f.command1()->isEnabled());
+    QVERIFY(!f.command2()->isEnabled());
 }
 
 void TestGuess::aWholeGuessThroughTheRealGeneratorGivesTheKnownResult_data()
@@ -164,12 +73,15 @@ void TestGuess::aWholeGuessThroughTheRealGeneratorGivesTheKnownResult()
     QFETCH(QString, mainNumber);
     QFETCH(QString, digit);
 
-    makeForm(m_generator);
-    m_entry->setText(QStringLiteral("100"));
-    clickWithMouse(qPrintable(button));
+    runtime::LcgRandom generator;
+    fakes::RecordingStart start;
+    FormFixture f(generator, start);
+    QVERIFY(f.showActive());
+    f.paste(QStringLiteral("100"));
+    f.click(f.control(button));
 
-    QCOMPARE(m_label1->text(), mainNumber);
-    QCOMPARE(m_label3->text(), digit);
+    QCOMPARE(f.label1()->text(), mainNumber);
+    QCOMPARE(f.label3()->text(), digit);
 }
 
 void TestGuess::zeroDrawsTheStartValueTwiceAndGivesZero_data()
@@ -184,18 +96,22 @@ void TestGuess::zeroDrawsTheStartValueTwiceAndGivesZero()
 {
     QFETCH(QString, entry);
 
-    m_entry->setText(entry);
-    m_command1->click();
-    QCOMPARE(m_random.arguments, (QList<double>{0, 0}));
-    QCOMPARE(m_label1->text(), QStringLiteral("0"));
+    FormFixture f;
+    QVERIFY(f.showActive());
+    f.paste(entry);
+    f.command1()->click();
+    QCOMPARE(f.random.arguments, (QList<double>{0, 0}));
+    QCOMPARE(f.label1()->text(), QStringLiteral("0"));
 
-    makeForm(m_generator);
-    m_entry->setText(entry);
-    m_command1->click();
-    QCOMPARE(m_generator.state(), runtime::LcgRandom::initialState);
-    QCOMPARE(m_label1->text(), QStringLiteral("0"));
+    runtime::LcgRandom generator;
+    FormFixture real(generator, f.start);
+    QVERIFY(real.showActive());
+    real.paste(entry);
+    real.command1()->click();
+    QCOMPARE(generator.state(), runtime::LcgRandom::initialState);
+    QCOMPARE(real.label1()->text(), QStringLiteral("0"));
     // 327680 / 2^24 = 0.01953125, times 9 is below 1.
-    QCOMPARE(m_label3->text(), QStringLiteral("0"));
+    QCOMPARE(real.label3()->text(), QStringLiteral("0"));
 }
 
 void TestGuess::entriesTheRulesLetThroughMakeTheirGuess_data()
@@ -230,16 +146,18 @@ void TestGuess::entriesTheRulesLetThroughMakeTheirGuess()
     QFETCH(double, argument);
     QFETCH(QString, mainNumber);
 
-    m_random.values = {first, 0.8f};
-    m_entry->setText(entry);
+    FormFixture f;
+    QVERIFY(f.showActive());
+    f.random.values = {first, 0.8f};
+    f.paste(entry);
     fakes::ModalCloser closer;
-    m_command1->click();
+    f.command1()->click();
 
     QCOMPARE(closer.boxes, 0);
-    QCOMPARE(m_random.arguments, (QList<double>{argument, argument}));
-    QCOMPARE(m_label1->text(), mainNumber);
-    QCOMPARE(m_label3->text(), QStringLiteral("7"));
-    QVERIFY(!m_command1->isEnabled());
+    QCOMPARE(f.random.arguments, (QList<double>{argument, argument}));
+    QCOMPARE(f.label1()->text(), mainNumber);
+    QCOMPARE(f.label3()->text(), QStringLiteral("7"));
+    QVERIFY(!f.command1()->isEnabled());
 }
 
 void TestGuess::rejectedEntriesExplainWhyAndChangeNothing_data()
@@ -272,71 +190,53 @@ void TestGuess::rejectedEntriesExplainWhyAndChangeNothing()
     QFETCH(QString, entry);
     QFETCH(QStringList, reason);
 
-    m_entry->setText(entry);
-    const FormState before = state();
+    FormFixture f;
+    QVERIFY(f.showActive());
+    f.paste(entry);
+    const FormState before = f.state();
     // The focus must come back to the entry from wherever the click left it.
-    m_command2->setFocus();
+    f.command2()->setFocus();
 
     fakes::ModalCloser closer;
-    clickWithMouse("Command1");
+    f.click(f.command1());
 
     QCOMPARE(closer.boxes, 1);
     QCOMPARE(closer.icon, QMessageBox::Warning);
     for (const QString &word : reason)
         QVERIFY2(closer.text.contains(word, Qt::CaseInsensitive),
                  qPrintable(QStringLiteral("\"%1\" does not say \"%2\"").arg(closer.text, word)));
-    QVERIFY2(m_random.arguments.isEmpty(), "a rejected entry must draw nothing");
-    QVERIFY2(state() == before, "a rejected entry must change nothing on the window");
-    QCOMPARE(m_form->focusWidget(), m_entry);
+    QVERIFY2(f.random.arguments.isEmpty(), "a rejected entry must draw nothing");
+    QVERIFY2(f.state() == before, "a rejected entry must change nothing on the window");
+    QCOMPARE(f.form.focusWidget(), f.text1());
     // The offscreen platform has no window manager to give the window its activation back.
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    QCOMPARE(QApplication::focusWidget(), m_entry);
+    f.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QCOMPARE(QApplication::focusWidget(), f.text1());
 }
 
 void TestGuess::thereIsOneGuessARun()
 {
-    m_random.values = {0.65f, 0.8f};
-    m_entry->setText(QStringLiteral("100"));
-    clickWithMouse("Command1");
-    QCOMPARE(m_label1->text(), QStringLiteral("432"));
-    const FormState after = state();
+    FormFixture f;
+    QVERIFY(f.showActive());
+    f.random.values = {0.65f, 0.8f};
+    f.paste(QStringLiteral("100"));
+    f.click(f.command1());
+    QCOMPARE(f.label1()->text(), QStringLiteral("432"));
+    const FormState after = f.state();
 
-    for (const char *button : {"Command1", "Command2"})
-        clickWithMouse(button);
-    QCOMPARE(state(), after);
+    for (QPushButton *button : {f.command1(), f.command2()})
+        f.click(button);
+    QCOMPARE(f.state(), after);
 
-    m_entry->clear();
-    m_entry->setFocus();
-    QTest::keyClicks(m_entry, Form1::reservedCode);
-    QCOMPARE(m_entry->text(), Form1::reservedCode);
-    for (const char *button : {"Command1", "Command2"})
-        clickWithMouse(button);
-    QVERIFY2(m_panel->isHidden(), "the disabled buttons must not open the panel");
-    QCOMPARE(m_random.arguments.size(), 2);
-    QCOMPARE(m_label1->text(), QStringLiteral("432"));
-}
-
-void TestGuess::theReservedCodeOpensThePanelWithEitherButtonWithoutDrawing_data()
-{
-    QTest::addColumn<QString>("button");
-
-    QTest::newRow("lucky") << QStringLiteral("Command1");
-    QTest::newRow("bad") << QStringLiteral("Command2");
-}
-
-void TestGuess::theReservedCodeOpensThePanelWithEitherButtonWithoutDrawing()
-{
-    QFETCH(QString, button);
-
-    m_entry->setText(Form1::reservedCode);
-    FormState expected = state();
-    clickWithMouse(qPrintable(button));
-
-    QVERIFY(m_panel->isVisible());
-    QVERIFY2(m_random.arguments.isEmpty(), "the panel must draw nothing");
-    expected.hidden[4] = false;
-    QCOMPARE(state(), expected);
+    f.text1()->clear();
+    f.text1()->setFocus();
+    f.type(Form1::reservedCode);
+    QCOMPARE(f.text1()->text(), Form1::reservedCode);
+    for (QPushButton *button : {f.command1(), f.command2()})
+        f.click(button);
+    QVERIFY2(f.picture1()->isHidden(), "the disabled buttons must not open the panel");
+    QCOMPARE(f.random.arguments.size(), 2);
+    QCOMPARE(f.label1()->text(), QStringLiteral("432"));
 }
 
 void TestGuess::nearMissesOfTheReservedCodeAreGuesses_data()
@@ -354,26 +254,16 @@ void TestGuess::nearMissesOfTheReservedCodeAreGuesses()
 {
     QFETCH(QString, entry);
 
-    m_entry->setText(entry);
-    clickWithMouse("Command1");
-    QVERIFY2(m_panel->isHidden(), "only the exact code opens the panel");
-    QCOMPARE(m_random.arguments.size(), 2);
-    QVERIFY(!m_command1->isEnabled());
-}
-
-void TestGuess::aGuessBeneathThePanelLeavesThePanelShown()
-{
-    m_entry->setText(Form1::reservedCode);
-    clickWithMouse("Command1");
-    QVERIFY(m_panel->isVisible());
-
-    m_random.values = {0.65f, 0.8f};
-    m_entry->setText(QStringLiteral("100"));
-    m_command1->click();
-    QCOMPARE(m_label1->text(), QStringLiteral("432"));
-    QCOMPARE(m_label3->text(), QStringLiteral("7"));
-    QVERIFY2(m_panel->isVisible(), "the guess must leave the panel shown");
-    QVERIFY(!m_command1->isEnabled());
+    FormFixture f;
+    QVERIFY(f.showActive());
+    f.paste(entry);
+    fakes::ModalCloser closer;
+    f.click(f.command1());
+    QVERIFY2(f.picture1()->isHidden(), "only the exact code opens the panel");
+    QVERIFY2(closer.boxes == 0, "a near miss is an ordinary entry, not a refused one");
+    QCOMPARE(f.random.arguments.size(), 2);
+    QVERIFY2(!f.label3()->isHidden(), qPrintable(f.state().describe()));
+    QVERIFY(!f.command1()->isEnabled());
 }
 
 QTEST_MAIN(TestGuess)

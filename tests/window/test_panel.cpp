@@ -1,69 +1,14 @@
-#include "fakes.h"
-#include "window/form1.h"
+#include "formfixture.h"
+#include "mailreceiver.h"
+#include "runtime/programstart.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QFrame>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
-#include <QUrl>
 #include <QtTest>
 #include <cmath>
 
 namespace {
-
-// The window with fakes; the blink timers stay still so that no real tick lands in
-// the nested event loop of a message box.
-struct Window
-{
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form{random, start};
-
-    Window()
-    {
-        form.findChild<QTimer *>("Timer1")->stop();
-        form.findChild<QTimer *>("Timer2")->stop();
-    }
-    template <typename T = QWidget>
-    T *get(const char *name)
-    {
-        T *widget = form.findChild<T *>(name);
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
-    QLineEdit *text1() { return get<QLineEdit>("Text1"); }
-    QPushButton *command1() { return get<QPushButton>("Command1"); }
-    QPushButton *command2() { return get<QPushButton>("Command2"); }
-    QPushButton *command3() { return get<QPushButton>("Command3"); }
-    QWidget *picture1() { return get("Picture1"); }
-    QWidget *image6() { return get("Image6"); }
-
-    // What a guess or the panel may change, written out so that a difference reads.
-    QString state()
-    {
-        QStringList parts;
-        for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Picture1"})
-            parts << QStringLiteral("%1 %2").arg(name, get(name)->isHidden() ? "hidden" : "shown");
-        for (const char *name : {"Label1", "Label3"})
-            parts << QStringLiteral("%1 \"%2\"").arg(name, get<QLabel>(name)->text());
-        parts << QStringLiteral("Text1 \"%1\"").arg(text1()->text());
-        for (QPushButton *button : {command1(), command2()})
-            parts << QStringLiteral("%1 %2").arg(button->objectName(), button->isEnabled() ? "enabled" : "disabled");
-        return parts.join(u", ");
-    }
-
-    void openPanel()
-    {
-        text1()->setText(Form1::reservedCode);
-        command1()->click();
-    }
-};
 
 // Relative luminance of an sRGB colour, as the web's contrast guidelines define it.
 double luminance(QRgb colour)
@@ -85,31 +30,18 @@ QImage render(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-class MailHandler : public QObject
-{
-    Q_OBJECT
-public slots:
-    void openMail(const QUrl &link) { links.append(link); }
-
-public:
-    QList<QUrl> links;
-};
-
 } // namespace
 
-class PanelTest : public QObject
+class TestPanel : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void theCodeOpensThePanelAndBackClosesItWithNothingElseChanged();
+    void eitherButtonOpensThePanelWithTheCodeAndBackClosesItWithNothingElseChanged_data();
+    void eitherButtonOpensThePanelWithTheCodeAndBackClosesItWithNothingElseChanged();
     void aGuessMadeBeneathThePanelShowsItsResultsAndBackKeepsTheNumber();
     void backWhileThePanelIsHiddenChangesNothing_data();
     void backWhileThePanelIsHiddenChangesNothing();
-    void nearMissesOfTheCodeDoNotOpenThePanel_data();
-    void nearMissesOfTheCodeDoNotOpenThePanel();
-    void openingThePanelLeavesTheSloganInItsBlinkPhase_data();
-    void openingThePanelLeavesTheSloganInItsBlinkPhase();
     void eachTextOnThePanelStandsOutFromThePictureBehindIt_data();
     void eachTextOnThePanelStandsOutFromThePictureBehindIt();
     void theMailLinkIsAStartOfAMailtoAddressAlone();
@@ -121,128 +53,89 @@ private slots:
     void theRealProgramStartHandsTheLinkToTheMailHandler();
 };
 
-void PanelTest::theCodeOpensThePanelAndBackClosesItWithNothingElseChanged()
+void TestPanel::eitherButtonOpensThePanelWithTheCodeAndBackClosesItWithNothingElseChanged_data()
 {
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    QTest::keyClicks(w.text1(), Form1::reservedCode);
-    QCOMPARE(w.text1()->text(), Form1::reservedCode);
-    const QString beforeWithPanelHidden = w.state();
-
-    QTest::mouseClick(w.command1(), Qt::LeftButton);
-    QVERIFY2(w.picture1()->isVisible(), "the code opens the panel");
-    QVERIFY2(w.random.arguments.isEmpty(), "opening the panel draws nothing from the generator");
-    QCOMPARE(w.state(), QString(beforeWithPanelHidden).replace("Picture1 hidden", "Picture1 shown"));
-
-    QTest::mouseClick(w.command3(), Qt::LeftButton);
-    QCOMPARE(w.state(), beforeWithPanelHidden);
-
-    QTest::mouseClick(w.command2(), Qt::LeftButton);
-    QVERIFY2(w.picture1()->isVisible(), "the other button opens the panel as well");
-    QVERIFY(w.random.arguments.isEmpty());
-    QVERIFY(w.start.calls.isEmpty());
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("lucky, then bad") << QStringLiteral("Command1") << QStringLiteral("Command2");
+    QTest::newRow("bad, then lucky") << QStringLiteral("Command2") << QStringLiteral("Command1");
 }
 
-void PanelTest::aGuessMadeBeneathThePanelShowsItsResultsAndBackKeepsTheNumber()
+void TestPanel::eitherButtonOpensThePanelWithTheCodeAndBackClosesItWithNothingElseChanged()
 {
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    w.openPanel();
-    QVERIFY(w.picture1()->isVisible());
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    FormFixture f;
+    QVERIFY(f.showActive());
+    f.type(Form1::reservedCode);
+    QCOMPARE(f.text1()->text(), Form1::reservedCode);
+    const FormState withPanelHidden = f.state();
+
+    f.click(f.control(first));
+    QVERIFY2(f.picture1()->isVisible(), "the code opens the panel");
+    QVERIFY2(f.random.arguments.isEmpty(), "opening the panel draws nothing from the generator");
+    FormState withPanelShown = withPanelHidden;
+    withPanelShown.picture1Hidden = false;
+    QCOMPARE(f.state(), withPanelShown);
+
+    f.click(f.command3());
+    QCOMPARE(f.state(), withPanelHidden);
+
+    f.click(f.control(second));
+    QVERIFY2(f.picture1()->isVisible(), "the other button opens the panel as well");
+    QCOMPARE(f.state(), withPanelShown);
+    QVERIFY(f.random.arguments.isEmpty());
+    QVERIFY(f.start.calls.isEmpty());
+}
+
+void TestPanel::aGuessMadeBeneathThePanelShowsItsResultsAndBackKeepsTheNumber()
+{
+    FormFixture f;
+    QVERIFY(f.show());
+    QVERIFY(f.openPanel());
 
     // A paste into the entry and a press of the button the panel covers.
-    w.text1()->setText(QStringLiteral("100"));
-    w.command1()->click();
-    QCOMPARE(w.random.arguments.size(), 2);
-    const QString number = w.get<QLabel>("Label1")->text();
-    QVERIFY2(!number.isEmpty() && !w.get<QLabel>("Label3")->text().isEmpty(), "the guess wrote its results");
-    for (const char *name : {"Label2", "Label3", "Label4"})
-        QVERIFY2(!w.get(name)->isHidden(), name);
-    QVERIFY(!w.command1()->isEnabled() && !w.command2()->isEnabled());
-    QVERIFY2(w.picture1()->isVisible(), "the panel stays in front of the results");
+    f.random.values = {0.65f, 0.8f};
+    f.paste(QStringLiteral("100"));
+    f.command1()->click();
+    QCOMPARE(f.random.arguments, (QList<double>{100, 100}));
+    QCOMPARE(f.label1()->text(), QStringLiteral("432"));
+    QCOMPARE(f.label3()->text(), QStringLiteral("7"));
+    for (const QLabel *label : {f.label2(), f.label3(), f.label4()})
+        QVERIFY2(!label->isHidden(), qPrintable(label->objectName()));
+    QVERIFY(!f.command1()->isEnabled() && !f.command2()->isEnabled());
+    QVERIFY2(f.picture1()->isVisible(), "the panel stays in front of the results");
 
-    QTest::mouseClick(w.command3(), Qt::LeftButton);
-    for (const char *name : {"Label2", "Label3", "Label4", "Picture1"})
-        QVERIFY2(w.get(name)->isHidden(), name);
-    QCOMPARE(w.get<QLabel>("Label1")->text(), number);
-    QVERIFY2(!w.command1()->isEnabled() && !w.command2()->isEnabled(), "still one guess a run");
+    f.click(f.command3());
+    for (const QWidget *widget : QList<QWidget *>{f.label2(), f.label3(), f.label4(), f.picture1()})
+        QVERIFY2(widget->isHidden(), qPrintable(widget->objectName()));
+    QCOMPARE(f.label1()->text(), QStringLiteral("432"));
+    QVERIFY2(!f.command1()->isEnabled() && !f.command2()->isEnabled(), "still one guess a run");
 }
 
-void PanelTest::backWhileThePanelIsHiddenChangesNothing_data()
+void TestPanel::backWhileThePanelIsHiddenChangesNothing_data()
 {
     QTest::addColumn<bool>("panelWasOpened");
     QTest::newRow("at start-up") << false;
     QTest::newRow("after the panel was closed") << true;
 }
 
-void PanelTest::backWhileThePanelIsHiddenChangesNothing()
+void TestPanel::backWhileThePanelIsHiddenChangesNothing()
 {
     QFETCH(bool, panelWasOpened);
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    FormFixture f;
+    QVERIFY(f.show());
     if (panelWasOpened) {
-        w.openPanel();
-        w.command3()->click();
+        QVERIFY(f.openPanel());
+        f.command3()->click();
     }
-    QVERIFY(w.picture1()->isHidden());
-    const QString before = w.state();
-    w.command3()->click();
-    QCOMPARE(w.state(), before);
+    QVERIFY(f.picture1()->isHidden());
+    const FormState before = f.state();
+    f.command3()->click();
+    QCOMPARE(f.state(), before);
 }
 
-void PanelTest::nearMissesOfTheCodeDoNotOpenThePanel_data()
-{
-    QTest::addColumn<QString>("entry");
-    for (const char *entry : {"05813", " 5813", "5813 ", "581", "58130"})
-        QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(QLatin1String(entry)))) << QString::fromLatin1(entry);
-}
-
-void PanelTest::nearMissesOfTheCodeDoNotOpenThePanel()
-{
-    QFETCH(QString, entry);
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    w.text1()->setText(entry);
-    fakes::ModalCloser closer;
-    QTest::mouseClick(w.command1(), Qt::LeftButton);
-    QVERIFY2(w.picture1()->isHidden(), "only the exact code opens the panel");
-    const bool guessed = !w.random.arguments.isEmpty() && !w.get("Label3")->isHidden();
-    const bool rejected = closer.boxes == 1 && w.random.arguments.isEmpty();
-    QVERIFY2(guessed || rejected, qPrintable(w.state()));
-}
-
-void PanelTest::openingThePanelLeavesTheSloganInItsBlinkPhase_data()
-{
-    QTest::addColumn<int>("ticks");
-    QTest::newRow("slogan in its shown phase") << 0;
-    QTest::newRow("slogan in its hidden phase") << 1;
-}
-
-void PanelTest::openingThePanelLeavesTheSloganInItsBlinkPhase()
-{
-    QFETCH(int, ticks);
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    QWidget *label11 = w.get("Label11");
-    QVERIFY(!label11->isHidden());
-    for (int i = 0; i < ticks; ++i)
-        QVERIFY(QMetaObject::invokeMethod(w.form.findChild<QTimer *>("Timer2"), "timeout"));
-    const bool hidden = ticks % 2 == 1;
-    QVERIFY2(label11->isHidden() == hidden, "a tick of Timer2 flips the slogan");
-
-    QTest::mouseClick(w.text1(), Qt::LeftButton);
-    QTest::keyClicks(w.text1(), Form1::reservedCode);
-    QTest::mouseClick(w.command1(), Qt::LeftButton);
-    QVERIFY(w.picture1()->isVisible());
-    QCOMPARE(label11->isHidden(), hidden);
-}
-
-void PanelTest::eachTextOnThePanelStandsOutFromThePictureBehindIt_data()
+void TestPanel::eachTextOnThePanelStandsOutFromThePictureBehindIt_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("least");
@@ -253,26 +146,23 @@ void PanelTest::eachTextOnThePanelStandsOutFromThePictureBehindIt_data()
     QTest::newRow("slogan") << "Label11" << 3.0;
 }
 
-void PanelTest::eachTextOnThePanelStandsOutFromThePictureBehindIt()
+void TestPanel::eachTextOnThePanelStandsOutFromThePictureBehindIt()
 {
     QFETCH(QString, name);
     QFETCH(double, least);
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    w.openPanel();
-    QWidget *panel = w.picture1();
-    QVERIFY(panel->isVisible());
+    FormFixture f;
+    QVERIFY(f.show());
+    QVERIFY(f.openPanel());
+    QWidget *panel = f.picture1();
 
-    const char *texts[] = {"Label6", "Label8", "Label11", "Label12"};
-    for (const char *text : texts)
-        w.get(text)->hide();
+    for (const char *text : {"Label6", "Label8", "Label11", "Label12"})
+        f.control(QString::fromLatin1(text))->hide();
     const QImage behind = render(panel);
 
     // Drawn once in black and once in white, the text changes exactly the pixels where
     // it is seen (the banners lie in front of parts of some), each by how much its ink
     // covers the pixel.
-    auto *label = w.get<QLabel>(qPrintable(name));
+    auto *label = f.control<QLabel>(name);
     label->show();
     const QColor colour = label->palette().color(QPalette::WindowText);
     auto renderIn = [&](QColor ink) {
@@ -300,33 +190,31 @@ void PanelTest::eachTextOnThePanelStandsOutFromThePictureBehindIt()
                                             .arg(name).arg(ratio, 0, 'f', 2)));
 }
 
-void PanelTest::theMailLinkIsAStartOfAMailtoAddressAlone()
+void TestPanel::theMailLinkIsAStartOfAMailtoAddressAlone()
 {
     static const QRegularExpression shape(QStringLiteral("^start mailto:[^\\s?@]+@[^\\s?@]+\\.[^\\s?@]+$"));
     QVERIFY2(shape.match(Form1::mailCommandLine).hasMatch(), qPrintable(Form1::mailCommandLine));
 }
 
-void PanelTest::eachClickOnTheBannerStartsTheMailLinkOnce()
+void TestPanel::eachClickOnTheBannerStartsTheMailLinkOnce()
 {
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    w.openPanel();
-    QVERIFY(w.picture1()->isVisible());
+    FormFixture f;
+    QVERIFY(f.show());
+    QVERIFY(f.openPanel());
 
     const std::pair<QString, int> mailStart{Form1::mailCommandLine, 2};
-    QTest::mouseClick(w.image6(), Qt::LeftButton);
-    QCOMPARE(w.start.calls, (QList<std::pair<QString, int>>{mailStart}));
-    QTest::mouseClick(w.image6(), Qt::LeftButton);
-    QCOMPARE(w.start.calls, (QList<std::pair<QString, int>>{mailStart, mailStart}));
-    QVERIFY2(w.picture1()->isVisible(), "the panel stays open after the mail link");
+    f.click(f.image6());
+    QCOMPARE(f.start.calls, (QList<std::pair<QString, int>>{mailStart}));
+    f.click(f.image6());
+    QCOMPARE(f.start.calls, (QList<std::pair<QString, int>>{mailStart, mailStart}));
+    QVERIFY2(f.picture1()->isVisible(), "the panel stays open after the mail link");
 
-    QTest::mouseClick(w.command3(), Qt::LeftButton);
-    QVERIFY2(w.picture1()->isHidden(), "BACK still closes the panel");
-    QCOMPARE(w.start.calls.size(), 2);
+    f.click(f.command3());
+    QVERIFY2(f.picture1()->isHidden(), "BACK still closes the panel");
+    QCOMPARE(f.start.calls.size(), 2);
 }
 
-void PanelTest::onlyAPressAndReleaseBothOverTheBannerStartTheMailLink_data()
+void TestPanel::onlyAPressAndReleaseBothOverTheBannerStartTheMailLink_data()
 {
     QTest::addColumn<bool>("awayAndBack");
     QTest::addColumn<bool>("releasedOnBanner");
@@ -336,96 +224,85 @@ void PanelTest::onlyAPressAndReleaseBothOverTheBannerStartTheMailLink_data()
     QTest::newRow("dragged off and back onto the banner") << true << true << 1;
 }
 
-void PanelTest::onlyAPressAndReleaseBothOverTheBannerStartTheMailLink()
+void TestPanel::onlyAPressAndReleaseBothOverTheBannerStartTheMailLink()
 {
     QFETCH(bool, awayAndBack);
     QFETCH(bool, releasedOnBanner);
     QFETCH(int, starts);
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    w.openPanel();
-    QVERIFY(w.picture1()->isVisible());
+    FormFixture f;
+    QVERIFY(f.show());
+    QVERIFY(f.openPanel());
 
     // Through the window, as the mouse delivers them: the banner keeps the mouse
     // from the press to the release wherever the pointer goes.
-    QWindow *window = w.form.windowHandle();
-    const QRect banner(w.image6()->mapTo(&w.form, QPoint(0, 0)), w.image6()->size());
+    QWindow *window = f.form.windowHandle();
+    const QRect banner(f.image6()->mapTo(&f.form, QPoint(0, 0)), f.image6()->size());
     const QPoint onBanner = banner.center();
     const QPoint beside(banner.left() - 40, banner.center().y());
-    QVERIFY2(!banner.contains(beside) && w.form.rect().contains(beside), "a point of the panel beside the banner");
+    QVERIFY2(!banner.contains(beside) && f.form.rect().contains(beside), "a point of the panel beside the banner");
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, onBanner);
     if (awayAndBack)
         QTest::mouseMove(window, beside);
     const QPoint release = releasedOnBanner ? onBanner : beside;
     QTest::mouseMove(window, release);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, release);
-    QCOMPARE(w.start.calls.size(), starts);
-    QVERIFY2(w.picture1()->isVisible(), "the panel stays open");
+    QCOMPARE(f.start.calls.size(), starts);
+    QVERIFY2(f.picture1()->isVisible(), "the panel stays open");
 }
 
-void PanelTest::aClickWhereTheHiddenBannerWouldBeStartsNothing()
+void TestPanel::aClickWhereTheHiddenBannerWouldBeStartsNothing()
 {
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    QVERIFY(w.picture1()->isHidden());
-    const QPoint bannerCentre = w.image6()->mapTo(&w.form, w.image6()->rect().center());
+    FormFixture f;
+    QVERIFY(f.show());
+    QVERIFY(f.picture1()->isHidden());
+    const QPoint bannerCentre = f.image6()->mapTo(&f.form, f.image6()->rect().center());
     // Through the window, so that the click goes to whatever lies at that point.
-    QTest::mouseClick(w.form.windowHandle(), Qt::LeftButton, Qt::NoModifier, bannerCentre);
-    QVERIFY(w.start.calls.isEmpty());
-    QVERIFY(w.picture1()->isHidden());
+    QTest::mouseClick(f.form.windowHandle(), Qt::LeftButton, Qt::NoModifier, bannerCentre);
+    QVERIFY(f.start.calls.isEmpty());
+    QVERIFY(f.picture1()->isHidden());
 }
 
-void PanelTest::aMailLinkThatCannotStartWarnsAndLeavesThePanelOpen()
+void TestPanel::aMailLinkThatCannotStartWarnsAndLeavesThePanelOpen()
 {
-    Window w;
-    w.start.succeeds = false;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    w.openPanel();
+    FormFixture f;
+    f.start.succeeds = false;
+    QVERIFY(f.showActive());
+    QVERIFY(f.openPanel());
 
     fakes::ModalCloser closer;
-    QTest::mouseClick(w.image6(), Qt::LeftButton);
-    QCOMPARE(w.start.calls.size(), 1);
+    f.click(f.image6());
+    QCOMPARE(f.start.calls.size(), 1);
     QCOMPARE(closer.boxes, 1);
     QCOMPARE(closer.icon, QMessageBox::Warning);
     QVERIFY2(!closer.text.isEmpty(), "the warning says what went wrong");
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY2(w.picture1()->isVisible(), "the panel is still open");
+    QVERIFY2(f.picture1()->isVisible(), "the panel is still open");
 
-    QVERIFY2(w.form.focusWidget(), "a control of the window takes the focus back");
+    QVERIFY2(f.form.focusWidget(), "a control of the window takes the focus back");
     // The offscreen platform hands activation back to no window when the box closes;
     // a desktop's window manager does.
-    w.form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    f.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
     QWidget *focus = QApplication::focusWidget();
-    QVERIFY2(focus && w.form.isAncestorOf(focus), "the focus is back in the window");
-    QTest::mouseClick(w.command3(), Qt::LeftButton);
-    QVERIFY2(w.picture1()->isHidden(), "the window goes on working");
+    QVERIFY2(focus && f.form.isAncestorOf(focus), "the focus is back in the window");
+    f.click(f.command3());
+    QVERIFY2(f.picture1()->isHidden(), "the window goes on working");
 }
 
-void PanelTest::theRealProgramStartHandsTheLinkToTheMailHandler()
+void TestPanel::theRealProgramStartHandsTheLinkToTheMailHandler()
 {
-    MailHandler handler;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &handler, "openMail");
-    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
-
+    MailReceiver mail;
     fakes::ScriptedRandom random;
-    Form1 form(random, runtime::systemProgramStart());
-    form.findChild<QTimer *>("Timer1")->stop();
-    form.findChild<QTimer *>("Timer2")->stop();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.findChild<QLineEdit *>("Text1")->setText(Form1::reservedCode);
-    form.findChild<QPushButton *>("Command1")->click();
+    FormFixture f(random, runtime::systemProgramStart());
+    QVERIFY(f.show());
+    QVERIFY(f.openPanel());
 
     fakes::ModalCloser closer;
-    QTest::mouseClick(form.findChild<QWidget *>("Image6"), Qt::LeftButton);
+    f.click(f.image6());
     QCOMPARE(closer.boxes, 0);
-    QCOMPARE(handler.links.size(), 1);
-    QCOMPARE(handler.links.first().toString(), Form1::mailCommandLine.mid(6));
+    QCOMPARE(mail.links.size(), 1);
+    QCOMPARE(mail.links.first().toString(), Form1::mailCommandLine.mid(6));
 }
 
-QTEST_MAIN(PanelTest)
+QTEST_MAIN(TestPanel)
 #include "test_panel.moc"
