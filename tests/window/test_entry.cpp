@@ -1,6 +1,4 @@
-#include "fakes.h"
-#include "runtime/entryfield.h"
-#include "window/form1.h"
+#include "formfixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,20 +34,15 @@ private slots:
     void theFieldStaysEditableAfterAGuess();
 
 private:
-    fakes::ScriptedRandom m_random;
-    fakes::RecordingStart m_start;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<FormFixture> m_f;
     runtime::EntryField *m_entry = nullptr;
 };
 
 void TestEntry::init()
 {
-    m_random = fakes::ScriptedRandom();
-    m_form = std::make_unique<Form1>(m_random, m_start);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_entry = m_form->findChild<runtime::EntryField *>("Text1");
-    QVERIFY(m_entry);
+    m_f = std::make_unique<FormFixture>();
+    QVERIFY(m_f->showActive());
+    m_entry = m_f->text1();
     m_entry->setFocus();
     QCOMPARE(QApplication::focusWidget(), m_entry);
     QApplication::clipboard()->setText(QStringLiteral("clip"));
@@ -57,7 +50,7 @@ void TestEntry::init()
 
 void TestEntry::cleanup()
 {
-    m_form.reset();
+    m_f.reset();
 }
 
 void TestEntry::typedCharactersOtherThanDigitsAreDiscarded_data()
@@ -95,8 +88,8 @@ void TestEntry::enterAndEscapeDoNothingAndPressNoButton()
 {
     QFETCH(int, key);
 
-    QSignalSpy lucky(m_form->findChild<QPushButton *>("Command1"), &QPushButton::clicked);
-    QSignalSpy bad(m_form->findChild<QPushButton *>("Command2"), &QPushButton::clicked);
+    QSignalSpy lucky(m_f->command1(), &QPushButton::clicked);
+    QSignalSpy bad(m_f->command2(), &QPushButton::clicked);
     QSignalSpy returnPressed(m_entry, &QLineEdit::returnPressed);
     QTest::keyClicks(m_entry, QStringLiteral("12"));
     QTest::keyClick(m_entry, Qt::Key(key));
@@ -105,8 +98,8 @@ void TestEntry::enterAndEscapeDoNothingAndPressNoButton()
     QCOMPARE(lucky.count(), 0);
     QCOMPARE(bad.count(), 0);
     QCOMPARE(returnPressed.count(), 0);
-    QCOMPARE(m_random.arguments.size(), 0);
-    QCOMPARE(m_form->isVisible(), true);
+    QCOMPARE(m_f->random.arguments.size(), 0);
+    QCOMPARE(m_f->form.isVisible(), true);
 }
 
 // Backspace is a typed character (code 8) like Ctrl+C (3) and Ctrl+V (22), so the
@@ -259,20 +252,18 @@ void TestEntry::pastingMoreThanTheLimitKeepsTheFirstCharactersForTheGuess()
              qPrintable(QStringLiteral("the field holds %1 characters ending in \"%2\"")
                             .arg(m_entry->text().size()).arg(m_entry->text().right(5))));
 
-    m_random.values = {0.5f, 0.5f};
-    auto *lucky = m_form->findChild<QPushButton *>("Command1");
-    QVERIFY(lucky);
-    QTest::mouseClick(lucky, Qt::LeftButton);
-    QCOMPARE(m_random.arguments, (QList<double>{12.0, 12.0}));
+    m_f->random.values = {0.5f, 0.5f};
+    m_f->click(m_f->command1());
+    QCOMPARE(m_f->random.arguments, (QList<double>{12.0, 12.0}));
     // 12 read as octal is 14, times the whole part of 0.5 * 5.
-    QCOMPARE(m_form->findChild<QLabel *>("Label1")->text(), QStringLiteral("28"));
+    QCOMPARE(m_f->label1()->text(), QStringLiteral("28"));
 }
 
 void TestEntry::theFieldStaysEditableAfterAGuess()
 {
     QTest::keyClicks(m_entry, QStringLiteral("100"));
-    m_form->findChild<QPushButton *>("Command1")->click();
-    QCOMPARE(m_random.arguments.size(), 2);
+    m_f->command1()->click();
+    QCOMPARE(m_f->random.arguments.size(), 2);
 
     QVERIFY(m_entry->isEnabled());
     QVERIFY(!m_entry->isReadOnly());

@@ -1,6 +1,4 @@
-#include "fakes.h"
-#include "runtime/entryfield.h"
-#include "window/form1.h"
+#include "formfixture.h"
 
 #include <QImage>
 #include <QLabel>
@@ -93,112 +91,61 @@ QString printable(const QString &entry)
     return u'"' + shown + u'"';
 }
 
-// One form and its controls, with the blink timers held still: a blink during the
-// warning's own event loop would look like a change the entry made.
-struct FormUnderTest
+// A window whose one guess draws the values above.
+std::unique_ptr<FormFixture> formForOneGuess()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart programStart{false};
-    Form1 form{random, programStart};
-    QLineEdit *text1 = form.findChild<QLineEdit *>(QStringLiteral("Text1"));
-    QPushButton *command1 = form.findChild<QPushButton *>(QStringLiteral("Command1"));
-    QPushButton *command2 = form.findChild<QPushButton *>(QStringLiteral("Command2"));
-    QWidget *picture1 = form.findChild<QWidget *>(QStringLiteral("Picture1"));
-    QList<QLabel *> labels{form.findChild<QLabel *>(QStringLiteral("Label1")),
-                           form.findChild<QLabel *>(QStringLiteral("Label2")),
-                           form.findChild<QLabel *>(QStringLiteral("Label3")),
-                           form.findChild<QLabel *>(QStringLiteral("Label4"))};
+    auto f = std::make_unique<FormFixture>();
+    f->random.values = {mainDraw, digitDraw};
+    return f;
+}
 
-    FormUnderTest()
-    {
-        // One guess a run, so one pair of draws serves the form's whole life.
-        random.values = {mainDraw, digitDraw};
-        for (const char *name : {"Timer1", "Timer2"}) {
-            if (auto *timer = form.findChild<QTimer *>(QLatin1String(name)))
-                timer->stop();
-        }
-    }
-
-    bool complete() const
-    {
-        return text1 && command1 && command2 && picture1 && !labels.contains(nullptr);
-    }
-};
-
-// Everything a refused entry must leave as it was.
-struct Shown
-{
-    QStringList texts;
-    QList<bool> hidden;
-    bool buttonsEnabled[2];
-    bool panelHidden;
-
-    explicit Shown(const FormUnderTest &f)
-        : buttonsEnabled{f.command1->isEnabled(), f.command2->isEnabled()}
-        , panelHidden(f.picture1->isHidden())
-    {
-        for (const QLabel *label : f.labels) {
-            texts.append(label->text());
-            hidden.append(label->isHidden());
-        }
-    }
-
-    bool operator==(const Shown &other) const
-    {
-        return texts == other.texts && hidden == other.hidden
-            && buttonsEnabled[0] == other.buttonsEnabled[0] && buttonsEnabled[1] == other.buttonsEnabled[1]
-            && panelHidden == other.panelHidden;
-    }
-};
-
-// Pastes the entry, presses the lucky button and closes whatever warning comes up.
+// Presses the lucky button and closes whatever warning comes up.
 struct Outcome
 {
     int warnings = 0;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-Outcome pasteAndGuess(FormUnderTest &f, const QString &entry)
+Outcome pressLucky(FormFixture &f)
 {
-    Outcome outcome;
-    f.text1->setText(entry);
     fakes::ModalCloser closer;
-    f.command1->click();
-    outcome.warnings = closer.boxes;
-    outcome.icon = closer.icon;
-    return outcome;
+    f.command1()->click();
+    return {closer.boxes, closer.icon};
 }
 
 // Checks one entry against the reading rule; an empty answer means all went as it must.
-QString judge(FormUnderTest &f, const QString &pasted, bool *guessMade)
+QString judge(FormFixture &f, const QString &pasted, bool *guessMade)
 {
-    const Shown before(f);
-    const Outcome outcome = pasteAndGuess(f, pasted);
+    f.paste(pasted);
+    const FormState before = f.state();
+    const Outcome outcome = pressLucky(f);
     // The field keeps what fits, and that is what the guess reads.
     const QString entry = pasted.left(runtime::maxEntryLength);
     const std::optional<QString> expected = expectedMainNumber(entry);
-    *guessMade = !f.command1->isEnabled();
+    *guessMade = !f.command1()->isEnabled();
 
     if (!expected) {
         if (outcome.warnings != 1 || outcome.icon != QMessageBox::Warning)
             return QStringLiteral("%1 should be refused with one warning, got %2 message box(es)")
                 .arg(printable(entry)).arg(outcome.warnings);
-        if (!(Shown(f) == before))
-            return QStringLiteral("refusing %1 changed the labels, the buttons or the panel").arg(printable(entry));
-        if (f.text1->text() != entry)
+        if (f.state() != before)
+            return QStringLiteral("refusing %1 changed the window from %2 to %3")
+                .arg(printable(entry), before.describe(), f.state().describe());
+        if (f.text1()->text() != entry)
             return QStringLiteral("refusing %1 changed the entry").arg(printable(entry));
         return {};
     }
     if (outcome.warnings != 0)
         return QStringLiteral("%1 should make a guess, but a message box came up").arg(printable(entry));
-    if (f.labels[0]->text() != *expected || f.labels[2]->text() != expectedDigit)
+    const FormState after = f.state();
+    if (after.label1Text != *expected || after.label3Text != expectedDigit)
         return QStringLiteral("%1 should show %2 and %3, shows %4 and %5")
-            .arg(printable(entry), *expected, expectedDigit, f.labels[0]->text(), f.labels[2]->text());
-    if (f.labels[1]->isHidden() || f.labels[2]->isHidden() || f.labels[3]->isHidden())
+            .arg(printable(entry), *expected, expectedDigit, after.label1Text, after.label3Text);
+    if (after.label2Hidden || after.label3Hidden || after.label4Hidden)
         return QStringLiteral("%1 made a guess without showing Label2, Label3 and Label4").arg(printable(entry));
-    if (f.command1->isEnabled() || f.command2->isEnabled())
+    if (after.command1Enabled || after.command2Enabled)
         return QStringLiteral("%1 made a guess, yet a button stays enabled").arg(printable(entry));
-    if (!f.picture1->isHidden())
+    if (!after.picture1Hidden)
         return QStringLiteral("%1 made a guess and opened the panel").arg(printable(entry));
     return {};
 }
@@ -449,15 +396,14 @@ void TestHostile::pastedEntriesAreGuessedOrRefusedAsTheReadingRuleSays()
     const std::optional<QString> rule = expectedMainNumber(entry);
     QCOMPARE(rule.value_or(QString()), mainNumber);
 
-    FormUnderTest f;
-    QVERIFY2(f.complete(), "a control of the form is missing");
-    f.text1->setText(entry);
-    const QImage before = f.form.grab().toImage();
+    const auto f = formForOneGuess();
+    f->paste(entry);
+    const QImage before = f->form.grab().toImage();
     bool guessMade = false;
-    const QString problem = judge(f, entry, &guessMade);
+    const QString problem = judge(*f, entry, &guessMade);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     if (mainNumber.isEmpty())
-        QVERIFY2(f.form.grab().toImage() == before, "a refused entry changed what the window shows");
+        QVERIFY2(f->form.grab().toImage() == before, "a refused entry changed what the window shows");
 }
 
 void TestHostile::thousandsOfGeneratedEntriesFollowTheReadingRule()
@@ -474,7 +420,7 @@ void TestHostile::thousandsOfGeneratedEntriesFollowTheReadingRule()
     entries.append(QStringLiteral("-0.") + QString(100'000, u'0') + u'1');
     entries.append(QString(100'000, u'9') + QStringLiteral("e-99995"));
 
-    auto f = std::make_unique<FormUnderTest>();
+    auto f = formForOneGuess();
     int guesses = 0;
     int refusals = 0;
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -488,7 +434,7 @@ void TestHostile::thousandsOfGeneratedEntriesFollowTheReadingRule()
             QFAIL(qPrintable(QStringLiteral("entry %1: %2").arg(i).arg(problem)));
         if (guessMade) {
             ++guesses;
-            f = std::make_unique<FormUnderTest>();
+            f = formForOneGuess();
         } else {
             ++refusals;
         }

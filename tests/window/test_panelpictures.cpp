@@ -3,12 +3,9 @@
 // picture; and the window can go at any moment without waiting on, or crashing with,
 // a picture still being read.
 
-#include "fakes.h"
+#include "formfixture.h"
 #include "runtime/pictureimage.h"
-#include "window/form1.h"
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -75,35 +72,16 @@ struct Reader
     }
 };
 
-struct Window
+// The window with what these tests ask of its panel's pictures.
+struct Window : FormFixture
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    std::unique_ptr<Form1> form = std::make_unique<Form1>(random, start);
+    QList<QWidget *> pictures() const
+    {
+        return picture1()->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^Image\\d+$")));
+    }
+    runtime::PicturePreparer *preparer() const { return form.findChild<runtime::PicturePreparer *>(); }
 
-    Window()
-    {
-        form->findChild<QTimer *>("Timer1")->stop();
-        form->findChild<QTimer *>("Timer2")->stop();
-    }
-    QWidget *panel() { return form->findChild<QWidget *>("Picture1"); }
-    QList<QWidget *> pictures()
-    {
-        return panel()->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^Image\\d+$")));
-    }
-    runtime::PicturePreparer *preparer() { return form->findChild<runtime::PicturePreparer *>(); }
-
-    bool showUntilExposed()
-    {
-        form->show();
-        return QTest::qWaitForWindowExposed(form.get());
-    }
-    void openPanel()
-    {
-        QTest::keyClicks(form->findChild<QLineEdit *>("Text1"), Form1::reservedCode);
-        QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
-    }
-    bool waitUntilPrepared()
+    bool waitUntilPrepared() const
     {
         runtime::PicturePreparer *p = preparer();
         if (!p)
@@ -115,7 +93,7 @@ struct Window
         }
         return true;
     }
-    QImage grab() { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage grab() { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
 // The share of pixels in the rectangle that differ between the two pictures.
@@ -131,7 +109,7 @@ double changedShare(const QImage &a, const QImage &b, QRect rect)
 
 } // namespace
 
-class PanelPicturesTest : public QObject
+class TestPanelPictures : public QObject
 {
     Q_OBJECT
 
@@ -141,18 +119,17 @@ private slots:
     void theWindowGoesCleanlyWhileAPictureIsBeingRead();
 };
 
-void PanelPicturesTest::thePanelShowsTheSamePicturesOpenedBeforeOrAfterTheyAreReady()
+void TestPanelPictures::thePanelShowsTheSamePicturesOpenedBeforeOrAfterTheyAreReady()
 {
     // Opened after: the thread has read every picture, the GUI thread none.
     QImage after;
     {
         Reader reader;
         Window w;
-        QVERIFY(w.showUntilExposed());
+        QVERIFY(w.show());
         QVERIFY2(w.waitUntilPrepared(), "every hidden picture is handed over");
         QCOMPARE(reader.readElsewhere().size(), w.pictures().size());
-        w.openPanel();
-        QVERIFY(w.panel()->isVisible());
+        QVERIFY(w.openPanel());
         after = w.grab();
         QVERIFY2(reader.readOnGuiThread().isEmpty(), qPrintable(reader.readOnGuiThread().join(u", ")));
 
@@ -172,37 +149,36 @@ void PanelPicturesTest::thePanelShowsTheSamePicturesOpenedBeforeOrAfterTheyAreRe
     Reader reader;
     reader.hold = true;
     Window w;
-    QVERIFY(w.showUntilExposed());
+    QVERIFY(w.show());
     QVERIFY2(reader.waitUntilHeld(), "the thread starts on the panel's pictures");
-    w.openPanel();
-    QVERIFY(w.panel()->isVisible());
+    QVERIFY(w.openPanel());
     const QImage before = w.grab();
     QCOMPARE(reader.readOnGuiThread().size(), w.pictures().size());
-    QVERIFY2(changedShare(before, after, w.form->rect()) == 0, "the same panel either way");
+    QVERIFY2(changedShare(before, after, w.form.rect()) == 0, "the same panel either way");
 }
 
-void PanelPicturesTest::theWindowGoesCleanlyWhileAPictureIsBeingRead_data()
+void TestPanelPictures::theWindowGoesCleanlyWhileAPictureIsBeingRead_data()
 {
     QTest::addColumn<bool>("closeFirst");
     QTest::newRow("window destroyed") << false;
     QTest::newRow("window closed, sliding down, then destroyed") << true;
 }
 
-void PanelPicturesTest::theWindowGoesCleanlyWhileAPictureIsBeingRead()
+void TestPanelPictures::theWindowGoesCleanlyWhileAPictureIsBeingRead()
 {
     QFETCH(bool, closeFirst);
     Reader reader;
     reader.hold = true;
     auto w = std::make_unique<Window>();
-    QVERIFY(w->showUntilExposed());
+    QVERIFY(w->show());
     QVERIFY2(reader.waitUntilHeld(), "the thread starts on the panel's pictures");
     if (closeFirst)
-        QVERIFY(w->form->close());
+        QVERIFY(w->form.close());
     // Ends only if the held read is told to stop and the thread is joined.
     w.reset();
     QCoreApplication::processEvents();
     QCOMPARE(reader.readElsewhere().size(), 1);
 }
 
-QTEST_MAIN(PanelPicturesTest)
+QTEST_MAIN(TestPanelPictures)
 #include "test_panelpictures.moc"

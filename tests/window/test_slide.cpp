@@ -1,5 +1,4 @@
-#include "fakes.h"
-#include "window/form1.h"
+#include "formfixture.h"
 #include "window/slidedown.h"
 
 #include <QApplication>
@@ -180,7 +179,6 @@ private slots:
     void aMinimizedWindowCloses();
 
 private:
-    void showStill(Form1 &form);
     static int firstTopPastTheLimit(const QWidget &window);
 };
 
@@ -298,14 +296,6 @@ void TestSlide::aWindowDraggedUpDuringTheSlideSlidesOnFromItsNewPlace()
     QCOMPARE(window.leftValue, 50.0);
 }
 
-void TestSlide::showStill(Form1 &form)
-{
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (auto *timer : form.findChildren<QTimer *>())
-        timer->stop();
-}
-
 int TestSlide::firstTopPastTheLimit(const QWidget &window)
 {
     const int limitTwips = window.screen()->geometry().height() * 15 - 500;
@@ -325,10 +315,9 @@ void TestSlide::closingSlidesTheRealWindowDownPixelByPixel()
 {
     QFETCH(QString, how);
 
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    showStill(form);
+    FormFixture f;
+    QVERIFY(f.show());
+    Form1 &form = f.form;
     const int startTop = form.pos().y();
     const int endTop = firstTopPastTheLimit(form);
     QVERIFY2(startTop < endTop - 10, "the window must start well above the limit for this test");
@@ -355,24 +344,19 @@ void TestSlide::closingSlidesTheRealWindowDownPixelByPixel()
 
 void TestSlide::ticksAndClicksAreHandledDuringTheSlide()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    showStill(form);
+    FormFixture f;
+    QVERIFY(f.show());
+    Form1 &form = f.form;
     const int startTop = form.pos().y();
     const int endTop = firstTopPastTheLimit(form);
 
-    auto *entry = form.findChild<QLineEdit *>("Text1");
-    auto *frame = form.findChild<QWidget *>("Picture1");
-    auto *back = form.findChild<QPushButton *>("Command3");
-    auto *label1 = form.findChild<QLabel *>("Label1");
-    auto *label11 = form.findChild<QLabel *>("Label11");
-    auto *timer1 = form.findChild<QTimer *>("Timer1");
-    auto *timer2 = form.findChild<QTimer *>("Timer2");
-    QVERIFY(entry && frame && back && label1 && label11 && timer1 && timer2);
-    entry->setText(Form1::reservedCode);
-    form.findChild<QPushButton *>("Command1")->click();
-    QVERIFY(frame->isVisible());
+    auto *frame = f.picture1();
+    auto *back = f.command3();
+    auto *label1 = f.label1();
+    auto *label11 = f.label11();
+    auto *timer1 = f.timer1();
+    auto *timer2 = f.timer2();
+    QVERIFY(f.openPanel());
 
     int topAtTick1 = -1;
     int topAtTick2 = -1;
@@ -398,10 +382,9 @@ void TestSlide::ticksAndClicksAreHandledDuringTheSlide()
 
 void TestSlide::aSecondCloseDuringTheSlideIsIgnored()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    showStill(form);
+    FormFixture f;
+    QVERIFY(f.show());
+    Form1 &form = f.form;
     const int startTop = form.pos().y();
     const int endTop = firstTopPastTheLimit(form);
 
@@ -445,10 +428,9 @@ void TestSlide::aSecondCloseDuringTheSlideIsIgnored()
 // Qt 6 asks every window to close before it quits, so the slide runs on quit too.
 void TestSlide::quitClosesTheWindowThroughTheSlide()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    showStill(form);
+    FormFixture f;
+    QVERIFY(f.show());
+    Form1 &form = f.form;
     const int startTop = form.pos().y();
     const int endTop = firstTopPastTheLimit(form);
 
@@ -463,9 +445,8 @@ void TestSlide::quitClosesTheWindowThroughTheSlide()
 
 void TestSlide::aMinimizedWindowCloses()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
+    FormFixture f;
+    Form1 &form = f.form;
     form.showMinimized();
     QVERIFY(form.isMinimized());
     QVERIFY(form.close());

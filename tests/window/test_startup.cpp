@@ -1,6 +1,5 @@
-#include "fakes.h"
+#include "formfixture.h"
 #include "runtime/pictureimage.h"
-#include "window/form1.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -37,7 +36,7 @@ QList<QWidget *> allControls(Form1 &form)
 
 } // namespace
 
-class StartupTest : public QObject
+class TestStartup : public QObject
 {
     Q_OBJECT
 
@@ -69,72 +68,58 @@ private slots:
     void onlyTheBannerShowsThePointingHand();
 };
 
-void StartupTest::resultsAndPanelAreHiddenBeforeTheFirstFrame_data()
+void TestStartup::resultsAndPanelAreHiddenBeforeTheFirstFrame_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name : {"Label2", "Label3", "Label4", "Picture1"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void StartupTest::resultsAndPanelAreHiddenBeforeTheFirstFrame()
+void TestStartup::resultsAndPanelAreHiddenBeforeTheFirstFrame()
 {
     QFETCH(QString, name);
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    QWidget *widget = form.findChild<QWidget *>(name);
-    QVERIFY(widget);
+    FormFixture f;
+    QWidget *widget = f.control(name);
     QVERIFY2(widget->isHidden(), "hidden once constructed, before the window is shown");
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(f.show());
     QVERIFY2(widget->isHidden(), "still hidden once the window is on screen");
 }
 
-void StartupTest::theEntryIsEmptyAndFocusedAndTheButtonsAndTimersAreLive()
+void TestStartup::theEntryIsEmptyAndFocusedAndTheButtonsAndTimersAreLive()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    auto *label1 = form.findChild<QLabel *>("Label1");
-    auto *text1 = form.findChild<QLineEdit *>("Text1");
-    auto *picture1 = form.findChild<QFrame *>("Picture1");
-    QVERIFY(label1 && text1 && picture1);
+    FormFixture f(FormFixture::Timers::Running);
+    auto *label1 = f.label1();
+    auto *text1 = f.text1();
     QVERIFY2(!label1->isHidden(), "the main number's label starts in its shown blink phase");
     QVERIFY(label1->text().isEmpty());
     QVERIFY(text1->text().isEmpty());
 
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(f.show());
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
     QCOMPARE(QApplication::focusWidget(), text1);
     QVERIFY(label1->isVisible());
-    for (const char *name : {"Command1", "Command2"})
-        QVERIFY2(form.findChild<QPushButton *>(name)->isEnabled(), name);
+    for (const QPushButton *button : {f.command1(), f.command2()})
+        QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
 
-    const std::pair<const char *, QObject *> timers[] = {{"Timer1", &form}, {"Timer2", picture1}};
-    for (const auto &[name, owner] : timers) {
-        auto *timer = form.findChild<QTimer *>(name);
-        QVERIFY2(timer, name);
-        QVERIFY2(timer->parent() == owner, name);
-        QVERIFY2(timer->isActive(), name);
+    const std::pair<QTimer *, QObject *> timers[] = {{f.timer1(), &f.form}, {f.timer2(), f.picture1()}};
+    for (const auto &[timer, owner] : timers) {
+        QVERIFY2(timer->parent() == owner, qPrintable(timer->objectName()));
+        QVERIFY2(timer->isActive(), qPrintable(timer->objectName()));
         QCOMPARE(timer->interval(), 300);
     }
-    QVERIFY2(random.arguments.isEmpty() && start.calls.isEmpty(), "start-up draws nothing and starts nothing");
+    QVERIFY2(f.random.arguments.isEmpty() && f.start.calls.isEmpty(), "start-up draws nothing and starts nothing");
 }
 
-void StartupTest::aDigitTypedRightAfterStartUpLandsInTheEntry()
+void TestStartup::aDigitTypedRightAfterStartUpLandsInTheEntry()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    FormFixture f;
+    QVERIFY(f.showActive());
     // Through the window rather than to the field, as the keyboard delivers it.
-    QTest::keyClick(form.windowHandle(), Qt::Key_7, Qt::NoModifier);
-    QCOMPARE(form.findChild<QLineEdit *>("Text1")->text(), QStringLiteral("7"));
+    QTest::keyClick(f.form.windowHandle(), Qt::Key_7, Qt::NoModifier);
+    QCOMPARE(f.text1()->text(), QStringLiteral("7"));
 }
 
-void StartupTest::controlsSitWhereTheWindowPlacesThemInTwips_data()
+void TestStartup::controlsSitWhereTheWindowPlacesThemInTwips_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("container");
@@ -161,37 +146,31 @@ void StartupTest::controlsSitWhereTheWindowPlacesThemInTwips_data()
                                 << QRect(row.left, row.top, row.width, row.height);
 }
 
-void StartupTest::controlsSitWhereTheWindowPlacesThemInTwips()
+void TestStartup::controlsSitWhereTheWindowPlacesThemInTwips()
 {
     QFETCH(QString, name);
     QFETCH(QString, container);
     QFETCH(QRect, twips);
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    QWidget *widget = form.findChild<QWidget *>(name);
-    QVERIFY(widget);
+    FormFixture f;
+    QWidget *widget = f.control(name);
     // The panel's children live in its inner area, not on the frame itself.
     const QString parentName = container == u"Picture1" ? QStringLiteral("Picture1Inside") : container;
     QCOMPARE(widget->parentWidget()->objectName(), parentName);
     QCOMPARE(describe(inTwips(widget->geometry())), describe(twips));
 }
 
-void StartupTest::thePanelsInnerAreaStartsInsideItsSunkenFrame()
+void TestStartup::thePanelsInnerAreaStartsInsideItsSunkenFrame()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    auto *picture1 = form.findChild<QFrame *>("Picture1");
-    auto *inside = form.findChild<QWidget *>("Picture1Inside");
-    QVERIFY(picture1 && inside);
+    FormFixture f;
+    auto *picture1 = f.picture1();
+    auto *inside = f.control(QStringLiteral("Picture1Inside"));
     QCOMPARE(inside->parentWidget(), picture1);
     QCOMPARE(picture1->frameShadow(), QFrame::Sunken);
     QCOMPARE(picture1->frameWidth(), 2);
     QCOMPARE(inside->geometry(), picture1->contentsRect());
 }
 
-void StartupTest::captionsAreAsTheWindowShowsThem_data()
+void TestStartup::captionsAreAsTheWindowShowsThem_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -213,20 +192,17 @@ void StartupTest::captionsAreAsTheWindowShowsThem_data()
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption);
 }
 
-void StartupTest::captionsAreAsTheWindowShowsThem()
+void TestStartup::captionsAreAsTheWindowShowsThem()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    QWidget *widget = form.findChild<QWidget *>(name);
-    QVERIFY(widget);
+    FormFixture f;
+    QWidget *widget = f.control(name);
     QVERIFY2(widget->property("text").isValid(), "the control has a caption or text");
     QCOMPARE(widget->property("text").toString(), caption);
 }
 
-void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes_data()
+void TestStartup::fontsAreAsStoredAndResolveToInstalledSubstitutes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("family");
@@ -257,7 +233,7 @@ void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes_data()
                                 << row.points << row.bold << row.italic << QString::fromLatin1(row.installed);
 }
 
-void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes()
+void TestStartup::fontsAreAsStoredAndResolveToInstalledSubstitutes()
 {
     QFETCH(QString, name);
     QFETCH(QString, family);
@@ -265,11 +241,8 @@ void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes()
     QFETCH(bool, bold);
     QFETCH(bool, italic);
     QFETCH(QString, installed);
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    QWidget *widget = form.findChild<QWidget *>(name);
-    QVERIFY(widget);
+    FormFixture f;
+    QWidget *widget = f.control(name);
     const QFont font = widget->font();
     QCOMPARE(font.family(), family);
     QCOMPARE(font.pointSizeF(), points);
@@ -282,25 +255,22 @@ void StartupTest::fontsAreAsStoredAndResolveToInstalledSubstitutes()
              qPrintable(QStringLiteral("%1 resolves to %2").arg(family, resolved)));
 }
 
-void StartupTest::theResultCaptionIsDrawnInABoldFace()
+void TestStartup::theResultCaptionIsDrawnInABoldFace()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.findChild<QLineEdit *>("Text1")->setText(QStringLiteral("100"));
-    form.findChild<QPushButton *>("Command1")->click();
-    auto *caption = form.findChild<QLabel *>("Label4");
-    QVERIFY2(caption && caption->isVisible(), "a guess shows the caption beneath the result digit");
+    FormFixture f;
+    QVERIFY(f.show());
+    f.paste(QStringLiteral("100"));
+    f.command1()->click();
+    auto *caption = f.label4();
+    QVERIFY2(caption->isVisible(), "a guess shows the caption beneath the result digit");
 
     // The ink is what the caption changes on the picture behind it.
     const QRect place = caption->geometry();
     caption->hide();
-    const QImage behind = form.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage behind = f.form.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
     caption->show();
     const auto ink = [&] {
-        const QImage image = form.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = f.form.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
         double sum = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -322,35 +292,31 @@ void StartupTest::theResultCaptionIsDrawnInABoldFace()
                                                     .arg(bold, 0, 'f', 1).arg(unbolded, 0, 'f', 1)));
 }
 
-void StartupTest::coloursFollowTheWindowAndTheDesktopPalette()
+void TestStartup::coloursFollowTheWindowAndTheDesktopPalette()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
+    FormFixture f;
     const QColor red(255, 0, 0);
     const QColor green(0, 255, 0);
     const std::pair<const char *, QColor> labels[] = {
         {"Label11", red}, {"Label4", red}, {"Label3", red}, {"Label1", red}, {"Label2", green}};
     for (const auto &[name, colour] : labels) {
-        const QPalette palette = form.findChild<QLabel *>(name)->palette();
+        const QPalette palette = f.control<QLabel>(QString::fromLatin1(name))->palette();
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
             QVERIFY2(palette.color(group, QPalette::WindowText) == colour, name);
     }
 
     const QPalette desktop = QApplication::palette();
-    const QPalette entry = form.findChild<QLineEdit *>("Text1")->palette();
+    const QPalette entry = f.text1()->palette();
     QCOMPARE(entry.color(QPalette::Base), QColor(64, 64, 64));
     QCOMPARE(entry.color(QPalette::Text), desktop.color(QPalette::Base));
-    QCOMPARE(form.findChild<QLabel *>("Label10")->palette().color(QPalette::WindowText),
+    QCOMPARE(f.control<QLabel>(QStringLiteral("Label10"))->palette().color(QPalette::WindowText),
              desktop.color(QPalette::HighlightedText));
 }
 
-void StartupTest::labelsAreCentredAtTheTopAndWrapExceptTheHeading()
+void TestStartup::labelsAreCentredAtTheTopAndWrapExceptTheHeading()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    const QList<QLabel *> labels = form.findChildren<QLabel *>();
+    FormFixture f;
+    const QList<QLabel *> labels = f.form.findChildren<QLabel *>();
     QVERIFY(!labels.isEmpty());
     for (const QLabel *label : labels) {
         const Qt::Alignment expected = label->objectName() == u"Label10" ? (Qt::AlignLeft | Qt::AlignTop)
@@ -360,57 +326,48 @@ void StartupTest::labelsAreCentredAtTheTopAndWrapExceptTheHeading()
     }
 }
 
-void StartupTest::theWindowHasItsTitleSizeButtonsAndIcon()
+void TestStartup::theWindowHasItsTitleSizeButtonsAndIcon()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Vantiro -  Version 1.0"));
-    QCOMPARE(form.size(), QSize(624, 358));
-    const Qt::WindowFlags flags = form.windowFlags();
+    FormFixture f;
+    QVERIFY(f.show());
+    QCOMPARE(f.form.windowTitle(), QStringLiteral("Vantiro -  Version 1.0"));
+    QCOMPARE(f.form.size(), QSize(624, 358));
+    const Qt::WindowFlags flags = f.form.windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY2(!flags.testFlag(Qt::WindowMaximizeButtonHint), "the window cannot be maximized");
-    const QIcon icon = form.windowIcon();
+    const QIcon icon = f.form.windowIcon();
     QVERIFY2(!icon.isNull(), "the window icon is embedded in the program");
     const QList<QSize> sizes = icon.availableSizes();
     QVERIFY2(sizes.contains(QSize(32, 32)) && sizes.contains(QSize(16, 16)), "both icon sizes of the title bar");
 }
 
-void StartupTest::theWindowOpensCentredOnItsScreen()
+void TestStartup::theWindowOpensCentredOnItsScreen()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(form.screen());
+    FormFixture f;
+    QVERIFY(f.show());
+    QVERIFY(f.form.screen());
     // Offscreen there is no frame, so the whole window is the client area.
-    const QPoint offset = form.frameGeometry().center() - form.screen()->availableGeometry().center();
+    const QPoint offset = f.form.frameGeometry().center() - f.form.screen()->availableGeometry().center();
     QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
              qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
 }
 
-void StartupTest::enlargingTheWindowMovesNoControl()
+void TestStartup::enlargingTheWindowMovesNoControl()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    FormFixture f;
+    QVERIFY(f.show());
     QHash<QWidget *, QRect> before;
-    for (QWidget *widget : allControls(form))
+    for (QWidget *widget : allControls(f.form))
         before.insert(widget, widget->geometry());
-    form.resize(800, 600);
+    f.form.resize(800, 600);
     QCoreApplication::processEvents();
-    QCOMPARE(form.size(), QSize(800, 600));
+    QCOMPARE(f.form.size(), QSize(800, 600));
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(it.key()->geometry() == it.value(), qPrintable(it.key()->objectName()));
 }
 
-void StartupTest::theControlInFrontCatchesTheClickWhereTwoOverlap_data()
+void TestStartup::theControlInFrontCatchesTheClickWhereTwoOverlap_data()
 {
     QTest::addColumn<QString>("front");
     QTest::addColumn<QString>("back");
@@ -435,43 +392,33 @@ void StartupTest::theControlInFrontCatchesTheClickWhereTwoOverlap_data()
     QTest::addRow("Label2 over Label1") << QStringLiteral("Label2") << QStringLiteral("Label1") << false;
 }
 
-void StartupTest::theControlInFrontCatchesTheClickWhereTwoOverlap()
+void TestStartup::theControlInFrontCatchesTheClickWhereTwoOverlap()
 {
     QFETCH(QString, front);
     QFETCH(QString, back);
     QFETCH(bool, panelShown);
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    // A real tick in some nested event loop would hide a blinking label under the point.
-    form.findChild<QTimer *>("Timer1")->stop();
-    form.findChild<QTimer *>("Timer2")->stop();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *text1 = form.findChild<QLineEdit *>("Text1");
-    if (panelShown) {
-        text1->setText(Form1::reservedCode);
-        form.findChild<QPushButton *>("Command1")->click();
-    }
+    FormFixture f;
+    QVERIFY(f.show());
+    if (panelShown)
+        QVERIFY(f.openPanel());
     // A guess shows every result label; it is made beneath the panel where there is one.
-    text1->setText(QStringLiteral("100"));
-    form.findChild<QPushButton *>("Command1")->click();
-    QCOMPARE(form.findChild<QWidget *>("Picture1")->isVisible(), panelShown);
-    QVERIFY2(form.findChild<QWidget *>("Label2")->isVisible(), "the guess showed the result labels");
+    f.paste(QStringLiteral("100"));
+    f.command1()->click();
+    QCOMPARE(f.picture1()->isVisible(), panelShown);
+    QVERIFY2(f.label2()->isVisible(), "the guess showed the result labels");
 
-    QWidget *frontWidget = form.findChild<QWidget *>(front);
-    QWidget *backWidget = form.findChild<QWidget *>(back);
-    QVERIFY(frontWidget && backWidget);
+    QWidget *frontWidget = f.control(front);
+    QWidget *backWidget = f.control(back);
     QWidget *container = backWidget->parentWidget();
     QCOMPARE(frontWidget->parentWidget(), container);
     const QObjectList siblings = container->children();
     QVERIFY2(siblings.indexOf(frontWidget) > siblings.indexOf(backWidget), "later siblings lie in front");
 
-    const auto onForm = [&form](const QWidget *widget) {
-        return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+    const auto onForm = [&f](const QWidget *widget) {
+        return QRect(widget->mapTo(&f.form, QPoint(0, 0)), widget->size());
     };
     // Where a third control lies over both, the click is its own; look past it.
-    QRegion open = QRegion(onForm(frontWidget) & onForm(backWidget) & form.rect());
+    QRegion open = QRegion(onForm(frontWidget) & onForm(backWidget) & f.form.rect());
     QVERIFY2(!open.isEmpty(), "the two controls overlap inside the window");
     for (qsizetype i = siblings.indexOf(frontWidget) + 1; i < siblings.size(); ++i) {
         const auto *sibling = qobject_cast<const QWidget *>(siblings.at(i));
@@ -481,7 +428,7 @@ void StartupTest::theControlInFrontCatchesTheClickWhereTwoOverlap()
     if (open.isEmpty())
         return;
     const QPoint point = open.begin()->center();
-    QWidget *hit = form.childAt(point);
+    QWidget *hit = f.form.childAt(point);
     QVERIFY2(hit && (hit == frontWidget || frontWidget->isAncestorOf(hit)),
              qPrintable(QStringLiteral("a click at %1,%2 hits %3")
                             .arg(point.x())
@@ -489,30 +436,24 @@ void StartupTest::theControlInFrontCatchesTheClickWhereTwoOverlap()
                             .arg(hit ? hit->objectName() : QStringLiteral("nothing"))));
 }
 
-void StartupTest::whatReachesPastTheClientAreaIsCutOff()
+void TestStartup::whatReachesPastTheClientAreaIsCutOff()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *text1 = form.findChild<QLineEdit *>("Text1");
-    text1->setText(Form1::reservedCode);
-    form.findChild<QPushButton *>("Command1")->click();
-    QWidget *picture1 = form.findChild<QWidget *>("Picture1");
-    QVERIFY(picture1->isVisible());
-    QVERIFY2(picture1->width() > form.width() && form.findChild<QWidget *>("Image1")->width() > form.width(),
+    FormFixture f;
+    QVERIFY(f.show());
+    QVERIFY(f.openPanel());
+    QWidget *picture1 = f.picture1();
+    QVERIFY2(picture1->width() > f.form.width() && f.control(QStringLiteral("Image1"))->width() > f.form.width(),
              "the panel and the background reach past the client area");
-    QCOMPARE(form.grab().size(), QSize(624, 358));
+    QCOMPARE(f.form.grab().size(), QSize(624, 358));
 
-    QWidget *inside = form.findChild<QWidget *>("Picture1Inside");
-    QWidget *image2 = form.findChild<QWidget *>("Image2");
+    QWidget *inside = f.control(QStringLiteral("Picture1Inside"));
+    QWidget *image2 = f.control(QStringLiteral("Image2"));
     const QRect shown = image2->visibleRegion().boundingRect().translated(image2->pos());
     QVERIFY2(!shown.isEmpty(), "part of the portrait is on screen");
     QVERIFY2(inside->rect().contains(shown), qPrintable(describe(shown)));
 }
 
-void StartupTest::tabMovesThroughTheVisibleEnabledControlsInOrder_data()
+void TestStartup::tabMovesThroughTheVisibleEnabledControlsInOrder_data()
 {
     QTest::addColumn<bool>("panelShown");
     QTest::addColumn<bool>("guessMade");
@@ -526,28 +467,23 @@ void StartupTest::tabMovesThroughTheVisibleEnabledControlsInOrder_data()
         << true << true << QStringList{"Text1", "Picture1", "Command3", "Text1"};
 }
 
-void StartupTest::tabMovesThroughTheVisibleEnabledControlsInOrder()
+void TestStartup::tabMovesThroughTheVisibleEnabledControlsInOrder()
 {
     QFETCH(bool, panelShown);
     QFETCH(bool, guessMade);
     QFETCH(QStringList, order);
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    auto *text1 = form.findChild<QLineEdit *>("Text1");
-    auto *command1 = form.findChild<QPushButton *>("Command1");
-    if (panelShown) {
-        text1->setText(Form1::reservedCode);
-        command1->click();
-    }
+    FormFixture f;
+    QVERIFY(f.showActive());
+    auto *text1 = f.text1();
+    auto *command1 = f.command1();
+    if (panelShown)
+        QVERIFY(f.openPanel());
     if (guessMade) {
         text1->setText(QStringLiteral("100"));
         command1->click();
         QVERIFY(!command1->isEnabled());
     }
-    QCOMPARE(form.findChild<QWidget *>("Picture1")->isVisible(), panelShown);
+    QCOMPARE(f.picture1()->isVisible(), panelShown);
     text1->setFocus(Qt::TabFocusReason);
 
     QStringList visited{QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()};
@@ -560,7 +496,7 @@ void StartupTest::tabMovesThroughTheVisibleEnabledControlsInOrder()
              "Tab types nothing into the entry");
 }
 
-void StartupTest::enterPressesTheFocusedButtonAndNothingElse_data()
+void TestStartup::enterPressesTheFocusedButtonAndNothingElse_data()
 {
     QTest::addColumn<bool>("panelShown");
     QTest::addColumn<QStringList>("tabs");
@@ -581,38 +517,34 @@ void StartupTest::enterPressesTheFocusedButtonAndNothingElse_data()
     }
 }
 
-void StartupTest::enterPressesTheFocusedButtonAndNothingElse()
+void TestStartup::enterPressesTheFocusedButtonAndNothingElse()
 {
     QFETCH(bool, panelShown);
     QFETCH(QStringList, tabs);
     QFETCH(int, key);
     QFETCH(QString, pressed);
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    form.findChild<QTimer *>("Timer1")->stop();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    auto *text1 = form.findChild<QLineEdit *>("Text1");
-    auto *picture1 = form.findChild<QWidget *>("Picture1");
-    auto *label3 = form.findChild<QWidget *>("Label3");
+    FormFixture f;
+    QVERIFY(f.showActive());
+    auto *picture1 = f.picture1();
+    auto *label3 = f.label3();
+    // Pasted and pressed without the mouse, so that the focus stays in the entry.
     if (panelShown) {
-        text1->setText(Form1::reservedCode);
-        form.findChild<QPushButton *>("Command1")->click();
+        f.paste(Form1::reservedCode);
+        f.command1()->click();
         QVERIFY(picture1->isVisible());
     } else {
-        text1->setText(QStringLiteral("100"));
+        f.paste(QStringLiteral("100"));
     }
     for (const QString &next : tabs) {
-        QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(f.form.windowHandle(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }
 
     QMap<QString, int> clicks;
-    for (auto *button : form.findChildren<QPushButton *>())
-        connect(button, &QPushButton::clicked, &form, [&clicks, button] { ++clicks[button->objectName()]; });
+    for (auto *button : f.form.findChildren<QPushButton *>())
+        connect(button, &QPushButton::clicked, &f.form, [&clicks, button] { ++clicks[button->objectName()]; });
     const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-    QTest::keyClick(form.windowHandle(), Qt::Key(key), keypad);
+    QTest::keyClick(f.form.windowHandle(), Qt::Key(key), keypad);
 
     const QMap<QString, int> expected = pressed.isEmpty() ? QMap<QString, int>{} : QMap<QString, int>{{pressed, 1}};
     QCOMPARE(clicks, expected);
@@ -624,26 +556,23 @@ void StartupTest::enterPressesTheFocusedButtonAndNothingElse()
         QVERIFY2(label3->isHidden() && picture1->isVisible() == panelShown, "nothing changed on the screen");
 }
 
-void StartupTest::onlyTheBannerShowsThePointingHand()
+void TestStartup::onlyTheBannerShowsThePointingHand()
 {
-    fakes::ScriptedRandom random;
-    fakes::RecordingStart start;
-    Form1 form(random, start);
-    auto *image6 = form.findChild<runtime::PictureImage *>("Image6");
-    QVERIFY(image6);
+    FormFixture f;
+    auto *image6 = f.control<runtime::PictureImage>(QStringLiteral("Image6"));
     QVERIFY2(image6->testAttribute(Qt::WA_SetCursor), "the banner sets its own cursor");
     const QCursor cursor = image6->cursor();
     QCOMPARE(cursor.shape(), Qt::BitmapCursor);
     QCOMPARE(cursor.hotSpot(), QPoint(12, 1));
-    QVERIFY2(!form.testAttribute(Qt::WA_SetCursor), "Form1");
+    QVERIFY2(!f.form.testAttribute(Qt::WA_SetCursor), "Form1");
     // A text box keeps the I-beam that every text box shows.
-    auto *text1 = form.findChild<QLineEdit *>("Text1");
+    auto *text1 = f.text1();
     QCOMPARE(text1->cursor().shape(), Qt::IBeamCursor);
-    for (const QWidget *widget : allControls(form)) {
+    for (const QWidget *widget : allControls(f.form)) {
         if (widget != image6 && widget != text1)
             QVERIFY2(!widget->testAttribute(Qt::WA_SetCursor), qPrintable(widget->objectName()));
     }
 }
 
-QTEST_MAIN(StartupTest)
+QTEST_MAIN(TestStartup)
 #include "test_startup.moc"
