@@ -1,3 +1,4 @@
+#include "bytes.h"
 #include "runtime/cursorfile.h"
 
 #include <QBuffer>
@@ -6,7 +7,6 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 namespace {
 
@@ -16,27 +16,20 @@ struct Entry
     quint16 hotY;
 };
 
-void appendWord(QByteArray &bytes, quint16 value)
-{
-    char le[2];
-    qToLittleEndian(value, le);
-    bytes.append(le, 2);
-}
-
 // The directory of a cursor or icon file: a header and one 16-byte entry an image.
 QByteArray directory(quint16 type, const QList<Entry> &entries, quint16 reserved = 0)
 {
-    QByteArray bytes;
-    appendWord(bytes, reserved);
-    appendWord(bytes, type);
-    appendWord(bytes, quint16(entries.size()));
+    QByteArray file;
+    bytes::appendLe16(file, reserved);
+    bytes::appendLe16(file, type);
+    bytes::appendLe16(file, quint16(entries.size()));
     for (const Entry &entry : entries) {
-        bytes.append("\x20\x20\x00\x00", 4);
-        appendWord(bytes, entry.hotX);
-        appendWord(bytes, entry.hotY);
-        bytes.append(8, '\0');
+        file.append("\x20\x20\x00\x00", 4);
+        bytes::appendLe16(file, entry.hotX);
+        bytes::appendLe16(file, entry.hotY);
+        file.append(8, '\0');
     }
-    return bytes;
+    return file;
 }
 
 } // namespace
@@ -96,17 +89,17 @@ void TestCursorFile::loadedCursorKeepsTheFilesHotSpot()
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "ico");
     QVERIFY2(writer.write(picture), qPrintable(writer.errorString()));
-    QByteArray bytes = buffer.data();
-    qToLittleEndian<quint16>(2, bytes.data() + 2);
-    qToLittleEndian<quint16>(5, bytes.data() + 10);
-    qToLittleEndian<quint16>(11, bytes.data() + 12);
+    QByteArray contents = buffer.data();
+    bytes::setLe16(contents, 2, 2);   // a cursor file, not an icon file
+    bytes::setLe16(contents, 10, 5);  // the hot spot's x
+    bytes::setLe16(contents, 12, 11); // and y
 
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     const QString path = directory.filePath(QStringLiteral("test.cur"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    file.write(contents);
     file.close();
 
     const QCursor cursor = runtime::loadCursor(path);

@@ -4,6 +4,8 @@
 // table, another transparent index, an interlaced GIF, a different JPEG process or
 // subsampling, an icon Windows cannot pick a 16-colour image from.
 
+#include "bytes.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -19,13 +21,10 @@ QByteArray picture(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Reads past the end give 0, so a truncated file fails the checks instead of crashing.
-unsigned byteAt(const QByteArray &b, qsizetype at)
-{
-    return at >= 0 && at < b.size() ? quint8(b[at]) : 0u;
-}
-unsigned le16(const QByteArray &b, qsizetype at) { return byteAt(b, at) | byteAt(b, at + 1) << 8; }
-unsigned le32(const QByteArray &b, qsizetype at) { return le16(b, at) | le16(b, at + 2) << 16; }
+using bytes::byteAt;
+using bytes::le16;
+using bytes::le32;
+
 unsigned be16(const QByteArray &b, qsizetype at) { return byteAt(b, at) << 8 | byteAt(b, at + 1); }
 
 // What the GIF's block structure says, walked from the header to the trailer.

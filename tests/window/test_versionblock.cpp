@@ -3,6 +3,8 @@
 // the Properties dialog. Linux builds never compile vantiro.rc, so this is where a
 // broken script or a changed icon file would show up before a Windows build does.
 
+#include "bytes.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -21,12 +23,10 @@ const QString assetsDir = QStringLiteral(VANTIRO_ASSETS_DIR);
 
 enum : unsigned { RT_ICON = 3, RT_GROUP_ICON = 14, RT_VERSION = 16 };
 
-unsigned byteAt(const QByteArray &b, qsizetype at)
-{
-    return at >= 0 && at < b.size() ? quint8(b[at]) : 0u;
-}
-unsigned le16(const QByteArray &b, qsizetype at) { return byteAt(b, at) | byteAt(b, at + 1) << 8; }
-unsigned le32(const QByteArray &b, qsizetype at) { return le16(b, at) | le16(b, at + 2) << 16; }
+using bytes::byteAt;
+using bytes::le16;
+using bytes::le32;
+
 qsizetype align4(qsizetype at) { return (at + 3) & ~qsizetype(3); }
 
 // A null-terminated UTF-16 string at `at`; `end` is set past its terminator.
