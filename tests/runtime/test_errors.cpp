@@ -9,7 +9,7 @@
 
 namespace {
 
-// Set in the child run of this executable: what the handler throws.
+// Set when this executable runs itself as a child: what the handler throws.
 constexpr char childVariable[] = "VANTIRO_TEST_ERRORS_THROW";
 constexpr char thrownMessage[] = "the disk is on fire";
 

@@ -30,7 +30,7 @@ private slots:
 private:
     // Every link of these tests ends here: none may reach the desktop's mail program.
     std::unique_ptr<MailReceiver> m_receiver;
-    // A new one a row, so that no row sees a marker that another left.
+    // A fresh one for each row, so that no row sees a marker another row left behind.
     std::unique_ptr<QTemporaryDir> m_directory;
 };
 

@@ -12,8 +12,8 @@ using namespace runtime;
 
 namespace {
 
-// Two screens side by side of different heights, so that a window's own screen and
-// the primary one tell apart.
+// Two screens of different heights side by side, so that the window's own screen
+// can be told apart from the primary one.
 constexpr QRect leftScreen(0, 0, 800, 600);
 constexpr QRect rightScreen(800, 0, 1024, 768);
 

@@ -15,8 +15,8 @@
 
 namespace fakes {
 
-// Hands out scripted draws and remembers what each was asked with; 0.5 once the
-// script runs out.
+// Hands out the scripted draws, then 0.5 once the script runs out, and records the
+// argument of every draw.
 class ScriptedRandom : public runtime::RandomSource
 {
 public:
@@ -34,6 +34,8 @@ public:
     }
 };
 
+// Records every program start instead of starting anything, and reports it as
+// started or failed as the test asks.
 class RecordingStart : public runtime::ProgramStart
 {
 public:

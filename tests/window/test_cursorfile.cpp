@@ -16,7 +16,7 @@ struct Entry
     quint16 hotY;
 };
 
-// The directory of a cursor or icon file: a header and one 16-byte entry an image.
+// The directory of a cursor or icon file: a header, then one 16-byte entry per image.
 QByteArray directory(quint16 type, const QList<Entry> &entries, quint16 reserved = 0)
 {
     QByteArray file;
@@ -80,7 +80,8 @@ void TestCursorFile::hotSpotComesFromTheFirstEntryOfACursorFile()
     QCOMPARE(runtime::cursorHotSpot(bytes), expected);
 }
 
-// Qt writes icon files only: one turned into a cursor by its type and hot spot words.
+// Qt writes only icon files, so the test writes one and patches its type and hot spot
+// words to make it a cursor.
 void TestCursorFile::loadedCursorKeepsTheFilesHotSpot()
 {
     QImage picture(16, 16, QImage::Format_ARGB32);

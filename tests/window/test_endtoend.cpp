@@ -399,7 +399,7 @@ void TestEndToEnd::aTypedEntryAndAClickShowTheGuessInRedAndGreen()
     QVERIFY2(resultShown, "no red result digit, red maker's name and green heading after the click");
     QVERIFY2(numberShown, "the main number never showed in red");
     QVERIFY2(seen, "the main number did not blink");
-    // With the run's own draws, 100 makes a main number of three digits (a multiple of
+    // With the real generator's draws, 100 makes a main number of three digits (a multiple of
     // 144); 10, had Backspace erased, would make one of two.
     const double digitsWide = double(numberInk.width()) / numberInk.height();
     QVERIFY2(digitsWide > 1.9 && digitsWide < 2.8,

@@ -9,7 +9,7 @@
 
 // The banners are read by our own decoder; damaged or unusual files must come back
 // as "not read" so that Qt's decoder takes over, never as a crash or a wrong picture.
-class GifScalingTest : public QObject
+class TestGifScaling : public QObject
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ private:
     int m_files = 0;
 };
 
-void GifScalingTest::initTestCase()
+void TestGifScaling::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QFile file(QStringLiteral(":/pictures/maker.gif"));
@@ -38,7 +38,7 @@ void GifScalingTest::initTestCase()
     QVERIFY2(m_banner.size() > 800, "the banner picture is embedded");
 }
 
-QString GifScalingTest::write(const QByteArray &bytes)
+QString TestGifScaling::write(const QByteArray &bytes)
 {
     const QString path = m_dir.filePath(QStringLiteral("%1.gif").arg(++m_files));
     QFile file(path);
@@ -47,14 +47,14 @@ QString GifScalingTest::write(const QByteArray &bytes)
     return path;
 }
 
-void GifScalingTest::aSoundBannerIsReadAtTheAskedSize()
+void TestGifScaling::aSoundBannerIsReadAtTheAskedSize()
 {
     const QImage image = runtime::readGifScaledDown(write(m_banner), QSize(273, 81));
     QCOMPARE(image.size(), QSize(273, 81));
     QVERIFY2(image.hasAlphaChannel(), "the transparent colour stays transparent");
 }
 
-void GifScalingTest::theScaledPixelsMatchQtsSmoothScaling_data()
+void TestGifScaling::theScaledPixelsMatchQtsSmoothScaling_data()
 {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QSize>("target");
@@ -65,7 +65,7 @@ void GifScalingTest::theScaledPixelsMatchQtsSmoothScaling_data()
     QTest::newRow("portrait at its own size") << ":/pictures/portrait.gif" << QSize(198, 227);
 }
 
-void GifScalingTest::theScaledPixelsMatchQtsSmoothScaling()
+void TestGifScaling::theScaledPixelsMatchQtsSmoothScaling()
 {
     QFETCH(QString, picture);
     QFETCH(QSize, target);
@@ -102,7 +102,7 @@ void GifScalingTest::theScaledPixelsMatchQtsSmoothScaling()
                                                            .arg(mean, 0, 'f', 3)));
 }
 
-void GifScalingTest::filesItDoesNotReadComeBackEmpty_data()
+void TestGifScaling::filesItDoesNotReadComeBackEmpty_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("target");
@@ -140,7 +140,7 @@ void GifScalingTest::filesItDoesNotReadComeBackEmpty_data()
     QTest::newRow("larger than the picture") << m_banner << QSize(4000, 100);
 }
 
-void GifScalingTest::filesItDoesNotReadComeBackEmpty()
+void TestGifScaling::filesItDoesNotReadComeBackEmpty()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, target);
@@ -149,5 +149,5 @@ void GifScalingTest::filesItDoesNotReadComeBackEmpty()
     QVERIFY2(runtime::readGifScaledDown(path, target).isNull(), "left to Qt's decoder");
 }
 
-QTEST_GUILESS_MAIN(GifScalingTest)
+QTEST_GUILESS_MAIN(TestGifScaling)
 #include "test_gifscaling.moc"

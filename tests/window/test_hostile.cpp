@@ -19,8 +19,8 @@
 #include <string>
 
 // Entries pasted into the field bypass the typed-character filter, so the guess has to
-// stand up to anything a clipboard can hold. Every entry is judged by a reading rule of
-// its own here, written apart from the program's.
+// stand up to anything a clipboard can hold. Each entry is judged by this test's own
+// reading rule, written independently of the program's.
 
 namespace {
 
@@ -50,8 +50,8 @@ std::optional<QString> expectedMainNumber(const QString &entry)
     if (end != text.data() + text.size())
         qFatal("the reading rule let through %s", text.c_str());
     if (error == std::errc::result_out_of_range) {
-        // Too large or too small for a double: the decimal magnitude tells which, as
-        // its sign can only be far from zero here.
+        // Out of range for a double: the count of digits before the point, with the
+        // exponent added, tells whether the number is huge or vanishingly small.
         const auto point = std::min(mantissa.find('.'), mantissa.size());
         const auto firstNonZero = mantissa.find_first_not_of("0.");
         long long magnitudeDigits = static_cast<long long>(point) - static_cast<long long>(firstNonZero);

@@ -54,7 +54,7 @@ struct Reader
         runtime::PictureImage::setReader(
             [](const QString &path, QSize size, std::stop_token) { return runtime::readPicture(path, size); });
     }
-    // The preparation starts with the turn of the event loop after the first frame.
+    // The preparation starts on the first pass of the event loop after the first frame.
     bool waitUntilHeld()
     {
         QCoreApplication::processEvents();

@@ -16,7 +16,8 @@ namespace {
 
 const QColor parentColour(200, 30, 160);
 
-// The control on a parent of a colour none of the pictures has, grabbed together.
+// The control on a parent painted in a colour that none of the pictures uses, so
+// that a grab of the parent shows both.
 struct Shown
 {
     QWidget parent;
@@ -97,7 +98,7 @@ QByteArray describe(const Difference &d)
 
 } // namespace
 
-class PictureImageTest : public QObject
+class TestPictureImage : public QObject
 {
     Q_OBJECT
 
@@ -108,7 +109,7 @@ private slots:
     void aPictureAtItsOwnSizeIsPaintedPixelForPixel();
 };
 
-void PictureImageTest::aStretchedPictureLooksSmoothlyScaled_data()
+void TestPictureImage::aStretchedPictureLooksSmoothlyScaled_data()
 {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QSize>("size");
@@ -126,7 +127,7 @@ void PictureImageTest::aStretchedPictureLooksSmoothlyScaled_data()
     QTest::newRow("a GIF stretched past its own size") << ":/pictures/portrait.gif" << QSize(300, 250) << 0 << 0.0;
 }
 
-void PictureImageTest::aStretchedPictureLooksSmoothlyScaled()
+void TestPictureImage::aStretchedPictureLooksSmoothlyScaled()
 {
     QFETCH(QString, picture);
     QFETCH(QSize, size);
@@ -137,7 +138,7 @@ void PictureImageTest::aStretchedPictureLooksSmoothlyScaled()
     QVERIFY2(d.largest <= largest && d.mean <= mean, describe(d));
 }
 
-void PictureImageTest::aResizedPictureIsScaledAgain()
+void TestPictureImage::aResizedPictureIsScaledAgain()
 {
     const QString title = QStringLiteral(":/pictures/title.gif");
     Shown shown(title, true, QSize(348, 118));
@@ -147,7 +148,7 @@ void PictureImageTest::aResizedPictureIsScaledAgain()
     QVERIFY2(d.largest <= 2 && d.mean <= 0.25, describe(d));
 }
 
-void PictureImageTest::aPictureAtItsOwnSizeIsPaintedPixelForPixel()
+void TestPictureImage::aPictureAtItsOwnSizeIsPaintedPixelForPixel()
 {
     const QString portrait = QStringLiteral(":/pictures/portrait.gif");
     // Larger than the picture, so that the parent shows to its right and below.
@@ -159,5 +160,5 @@ void PictureImageTest::aPictureAtItsOwnSizeIsPaintedPixelForPixel()
     QCOMPARE(expected.pixelColor(239, 259), parentColour);
 }
 
-QTEST_MAIN(PictureImageTest)
+QTEST_MAIN(TestPictureImage)
 #include "test_pictureimage.moc"

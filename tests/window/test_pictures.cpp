@@ -162,17 +162,17 @@ class TestPictures : public QObject
     Q_OBJECT
 
 private slots:
-    void gifLayout_data();
-    void gifLayout();
-    void jpegLayout_data();
-    void jpegLayout();
-    void iconFile();
-    void cursorFile();
-    void qtDecodes_data();
-    void qtDecodes();
+    void gifsKeepAFullColourTableAndTransparentWhite_data();
+    void gifsKeepAFullColourTableAndTransparentWhite();
+    void jpegsKeepTheirProcessAndSubsampling_data();
+    void jpegsKeepTheirProcessAndSubsampling();
+    void theIconHoldsTwoSixteenColourSizes();
+    void theHandCursorKeepsItsHotSpotInItsDirectory();
+    void qtDecodesEveryPictureAtItsSize_data();
+    void qtDecodesEveryPictureAtItsSize();
 };
 
-void TestPictures::gifLayout_data()
+void TestPictures::gifsKeepAFullColourTableAndTransparentWhite_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
@@ -182,7 +182,7 @@ void TestPictures::gifLayout_data()
     QTest::newRow("portrait") << "portrait.gif" << QSize(198, 227);
 }
 
-void TestPictures::gifLayout()
+void TestPictures::gifsKeepAFullColourTableAndTransparentWhite()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);
@@ -206,7 +206,7 @@ void TestPictures::gifLayout()
     QCOMPARE(g.transparentIndex, 255u);
 }
 
-void TestPictures::jpegLayout_data()
+void TestPictures::jpegsKeepTheirProcessAndSubsampling_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<unsigned>("frameMarker");
@@ -220,7 +220,7 @@ void TestPictures::jpegLayout_data()
                           << QList<unsigned>{0x11, 0x11, 0x11};
 }
 
-void TestPictures::jpegLayout()
+void TestPictures::jpegsKeepTheirProcessAndSubsampling()
 {
     QFETCH(QString, name);
     QFETCH(unsigned, frameMarker);
@@ -233,7 +233,7 @@ void TestPictures::jpegLayout()
     QCOMPARE(j.sampling, sampling);
 }
 
-void TestPictures::iconFile()
+void TestPictures::theIconHoldsTwoSixteenColourSizes()
 {
     const QByteArray b = picture(QStringLiteral("vantiro.ico"));
     QCOMPARE(le16(b, 0), 0u);
@@ -262,7 +262,7 @@ void TestPictures::iconFile()
     QCOMPARE(decoded, (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
 }
 
-void TestPictures::cursorFile()
+void TestPictures::theHandCursorKeepsItsHotSpotInItsDirectory()
 {
     const QByteArray b = picture(QStringLiteral("hand.cur"));
     QCOMPARE(le16(b, 0), 0u);
@@ -278,7 +278,7 @@ void TestPictures::cursorFile()
     verifyDib(b, images[0], 32);
 }
 
-void TestPictures::qtDecodes_data()
+void TestPictures::qtDecodesEveryPictureAtItsSize_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
@@ -293,7 +293,7 @@ void TestPictures::qtDecodes_data()
     QTest::newRow("main") << "main.jpg" << QSize(1276, 838) << false;
 }
 
-void TestPictures::qtDecodes()
+void TestPictures::qtDecodesEveryPictureAtItsSize()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);

@@ -131,7 +131,7 @@ private:
     QWidget &m_window;
 };
 
-// Counts the places the window system reports for a native window.
+// Counts the moves that the window system reports for a native window.
 class WindowReports : public QObject
 {
 public:

@@ -417,7 +417,7 @@ void TestStartup::theControlInFrontCatchesTheClickWhereTwoOverlap()
     const auto onForm = [&f](const QWidget *widget) {
         return QRect(widget->mapTo(&f.form, QPoint(0, 0)), widget->size());
     };
-    // Where a third control lies over both, the click is its own; look past it.
+    // Where a third control lies over both, that control takes the click: leave it out.
     QRegion open = QRegion(onForm(frontWidget) & onForm(backWidget) & f.form.rect());
     QVERIFY2(!open.isEmpty(), "the two controls overlap inside the window");
     for (qsizetype i = siblings.indexOf(frontWidget) + 1; i < siblings.size(); ++i) {
@@ -502,7 +502,7 @@ void TestStartup::enterPressesTheFocusedButtonAndNothingElse_data()
     QTest::addColumn<QStringList>("tabs");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("pressed");
-    // Tabs from the entry, so that the focus gets where it goes as a user moves it.
+    // The focus is moved from the entry with Tab, as a user moves it.
     const QList<std::pair<const char *, int>> keys{{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
     for (const auto &[keyName, key] : keys) {
         const auto row = [keyName](const char *what) -> QTestData & {

@@ -149,9 +149,9 @@ class TestVersionBlock : public QObject
 private slots:
     void initTestCase();
     void groupIconHoldsTheIconFile();
-    void fixedFileInfo();
-    void stringTable();
-    void translation();
+    void theFixedInfoSaysVersionOneOfAWindowsProgram();
+    void theStringTableNamesProductAndVersionInOrder();
+    void theVersionBlockIsInUsEnglishAndUtf16();
 
 private:
     QList<Resource> m_resources;
@@ -224,7 +224,7 @@ void TestVersionBlock::groupIconHoldsTheIconFile()
     }
 }
 
-void TestVersionBlock::fixedFileInfo()
+void TestVersionBlock::theFixedInfoSaysVersionOneOfAWindowsProgram()
 {
     QCOMPARE(m_version.key, QStringLiteral("VS_VERSION_INFO"));
     const QByteArray f = m_version.value;
@@ -241,7 +241,7 @@ void TestVersionBlock::fixedFileInfo()
     QCOMPARE(le32(f, 40), 0u);
 }
 
-void TestVersionBlock::stringTable()
+void TestVersionBlock::theStringTableNamesProductAndVersionInOrder()
 {
     const VersionNode *info = m_version.child(QStringLiteral("StringFileInfo"));
     QVERIFY(info);
@@ -260,7 +260,7 @@ void TestVersionBlock::stringTable()
     QCOMPARE(table.child(QStringLiteral("ProductName"))->textValue(), QStringLiteral("Vantiro"));
 }
 
-void TestVersionBlock::translation()
+void TestVersionBlock::theVersionBlockIsInUsEnglishAndUtf16()
 {
     const VersionNode *info = m_version.child(QStringLiteral("VarFileInfo"));
     QVERIFY(info);
