@@ -581,9 +581,12 @@ void TestEndToEnd::closingTheWindowSlidesItToTheBottomAndEndsTheProgram()
     // The slide goes down in small steps. While the user holds the window, the window
     // manager puts it back under the pointer after each step, so that stretch is left out.
     if (during == QLatin1String("drag")) {
+        // The slide alone never goes up. How far the drop lands from the top depends on
+        // how many steps the window manager took in while the button was held.
         const int highest = *std::min_element(tops->begin(), tops->end());
-        QVERIFY2(highest < 100, qPrintable(QStringLiteral("the drag never took the window near the top: "
-                                                          "highest %1 px").arg(highest)));
+        QVERIFY2(highest < startTop - 100,
+                 qPrintable(QStringLiteral("the drag never took the window up: highest %1 px, from %2 px")
+                                .arg(highest).arg(startTop)));
     } else {
         for (qsizetype i = 1; i < tops->size(); ++i) {
             QVERIFY2(tops->at(i) > tops->at(i - 1) && tops->at(i) - tops->at(i - 1) <= 3,
