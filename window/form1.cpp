@@ -124,7 +124,7 @@ Form1::Form1(runtime::RandomSource &random, runtime::ProgramStart &programStart,
     connect(m_timer1, &QTimer::timeout, this, &Form1::timer1Timer);
     connect(m_timer2, &QTimer::timeout, this, &Form1::timer2Timer);
 
-    formLoad();
+    form1Load();
 
     m_timer1->start();
     m_timer2->start();
@@ -158,7 +158,7 @@ Form1::~Form1()
     delete ui;
 }
 
-void Form1::formLoad()
+void Form1::form1Load()
 {
     ResetScreen();
 }
