@@ -64,14 +64,15 @@ void setPointSize(QWidget *widget, qreal points)
     widget->setFont(font);
 }
 
-// A .ui file holds whole points only; these are the sizes the window stores.
-void applyFractionalFonts(Ui::Form1 &ui)
+// A .ui font holds whole points only, so a control whose size has a fraction carries
+// it in a pointSizeF property of its own instead.
+void applyFractionalFonts(QWidget &form)
 {
-    setPointSize(ui.Label6, 8.25);
-    setPointSize(ui.Label12, 8.25);
-    setPointSize(ui.Text1, 13.5);
-    setPointSize(ui.Label10, 13.5);
-    setPointSize(ui.Label11, 15.75);
+    for (QWidget *widget : form.findChildren<QWidget *>()) {
+        const QVariant points = widget->property("pointSizeF");
+        if (points.isValid())
+            setPointSize(widget, points.toReal());
+    }
 }
 
 } // namespace
@@ -94,7 +95,7 @@ Form1::Form1(runtime::RandomSource &random, runtime::ProgramStart &programStart,
     setFont(defaultFont);
 
     ui->setupUi(this);
-    applyFractionalFonts(*ui);
+    applyFractionalFonts(*this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
