@@ -26,8 +26,8 @@ constexpr float luckyMainFactor = 5.0f;
 constexpr float luckyDigitFactor = 9.0f;
 constexpr float badFactor = 7.0f;
 
-// What a guess reads from the entry: its value and its octal figure (the value written
-// in base 8, those digits read back as a decimal numeral), or why it makes no guess.
+// What a guess takes from the entry: its value and its octal figure (the value written
+// in base 8, those digits read back as a decimal numeral), or why the entry is refused.
 struct EntryReading
 {
     double value = 0.0;
@@ -89,7 +89,7 @@ Form1::Form1(runtime::RandomSource &random, runtime::ProgramStart &programStart,
     , m_programStart(programStart)
 {
     runtime::registerFontSubstitutes();
-    // The default font of the labels and buttons that store none.
+    // Inherited by the labels and buttons that have no font of their own.
     QFont defaultFont(QStringLiteral("MS Sans Serif"));
     defaultFont.setPointSizeF(8.25);
     setFont(defaultFont);
@@ -99,7 +99,8 @@ Form1::Form1(runtime::RandomSource &random, runtime::ProgramStart &programStart,
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    // System colours follow the desktop's palette.
+    // These two colours are the desktop's (window background, highlighted text), so
+    // they come from the palette at run time rather than from the .ui.
     QPalette entryPalette = ui->Text1->palette();
     entryPalette.setColor(QPalette::Base, QColor(64, 64, 64));
     entryPalette.setColor(QPalette::Text, palette().color(QPalette::Base));

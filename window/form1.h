@@ -11,7 +11,7 @@ class RandomSource;
 } // namespace runtime
 class QTimer;
 
-// The one window. Its controls keep their stored names, a kind and a number:
+// The one window. Its controls keep their original names, a kind and a number:
 //
 //   on the window
 //     Image1    the background photo of the main screen, behind everything else
