@@ -15,7 +15,7 @@
 
 namespace runtime {
 
-// Scales while decoding where the format allows it, which is far cheaper than decoding
+// Scales while decoding if the format allows it, which is far cheaper than decoding
 // at full size and scaling afterwards.
 QImage readPicture(const QString &path, QSize size)
 {

@@ -43,7 +43,7 @@ EntryReading readEntry(const QString &entry)
             return {.problem = Form1::tr("Please type the result of the previous period first.")};
         return {.problem = Form1::tr("\"%1\" is not a number.").arg(entry.left(40))};
     }
-    // Only a value in the signed 32-bit range has an octal rendering; where toOctal gives
+    // Only a value in the signed 32-bit range has an octal rendering. When toOctal gives
     // none, that is the refusal, and the sign tells which end of the range was passed.
     const std::optional<QString> octal = runtime::toOctal(*value);
     const std::optional<double> octalFigure = octal ? runtime::toNumber(*octal) : std::nullopt;
