@@ -73,9 +73,9 @@ StartupProbe::StartupProbe()
 
 bool StartupProbe::eventFilter(QObject *watched, QEvent *event)
 {
-    // A window paints its first frame while it handles its first expose event: hand
-    // the event on at once, with every filter of the window's own, and note the time
-    // once it has been handled.
+    // A window paints its first frame while it handles its first expose event, so
+    // deliver that event here (through the window's own filters too) and take the
+    // time once it has been handled.
     if (!m_framed && !m_forwarding && event->type() == QEvent::Expose) {
         auto *window = qobject_cast<QWindow *>(watched);
         if (window && window->isTopLevel()) {

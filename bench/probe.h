@@ -14,7 +14,7 @@ class QWidget;
 //   stall <ms>   the longest gap of a 2 ms timer over the second after that frame
 //   peak <kB>    VmHWM at the end of that second
 //   panel <ms>   the first opening of the credits panel, until all its pictures are
-//                painted (only where an opener is given)
+//                painted (only if an opener is given)
 // then ends the event loop.
 class StartupProbe : public QObject
 {

@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
 {
     const std::unique_ptr<QTemporaryFile> screenConfig = chooseOffscreenScreen();
     QCoreApplication app(argc, argv);
-    // Spares every child Qt's warning about a missing runtime directory.
+    // Without one, every child prints Qt's warning about a missing runtime directory.
     QTemporaryDir runtimeDir;
     if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtimeDir.isValid()) {
         QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

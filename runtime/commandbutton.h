@@ -4,9 +4,9 @@
 
 namespace runtime {
 
-// The form run time's command button. On the original desktop Enter presses the
-// button that has the focus, as Space does; Qt's push button leaves Enter to a
-// dialog's default button, and this window has none.
+// A push button that Enter presses as well as Space, as buttons did on the original
+// desktop. Qt leaves Enter to a dialog's default button, and this window has none, so
+// Enter on a focused button would otherwise do nothing.
 class CommandButton : public QPushButton
 {
     Q_OBJECT

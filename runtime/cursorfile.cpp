@@ -23,7 +23,8 @@ std::optional<QPoint> cursorHotSpot(const QByteArray &fileBytes)
         return std::nullopt;
     if (word(fileBytes, 0) != 0 || word(fileBytes, 2) != cursorType || word(fileBytes, 4) == 0)
         return std::nullopt;
-    // Qt reads a cursor file's image but keeps its hot spot to itself.
+    // Qt reads a cursor file's image but not its hot spot, which sits in the first
+    // directory entry.
     const qsizetype entry = directoryHeaderSize;
     return QPoint(word(fileBytes, entry + 4), word(fileBytes, entry + 6));
 }

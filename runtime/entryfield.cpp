@@ -37,8 +37,8 @@ std::optional<int> EntryField::typedCode(const QKeyEvent &event)
     default:
         break;
     }
-    // X11 hands Ctrl+letter the control code as text, QTest the plain letter: so work
-    // the code out from the key itself.
+    // X11 gives Ctrl+letter its control code as text but QTest gives the plain letter,
+    // so the code comes from the key instead.
     const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (mods == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
         return key - Qt::Key_A + 1;
@@ -69,7 +69,7 @@ void EntryField::keyPressEvent(QKeyEvent *event)
     }
     const QString text = event->text();
     if (text.size() > 1) {
-        // A composed key can type several characters at once; each one passes alone.
+        // A composed key can type several characters at once; each is filtered on its own.
         const QString kept = passKeyPresses(text);
         if (!kept.isEmpty())
             insert(kept);

@@ -7,9 +7,9 @@ namespace runtime {
 
 inline constexpr int maxEntryLength = 32767;
 
-// A one-line text box that raises a KeyPress for each typed character before it
-// enters the field, with the character's code; a handler that sets the code to 0
-// discards the character. Keys that type no character are not raised.
+// A one-line text box that emits keyPress with the code of each typed character before
+// the character enters the field; a handler that sets the code to 0 discards it. Keys
+// that type no character, such as Delete or the arrows, emit nothing.
 class EntryField : public QLineEdit
 {
     Q_OBJECT
@@ -28,7 +28,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
-    // Raises a KeyPress for each character and returns those the handler let in.
+    // Returns the characters of text that the keyPress handler lets through.
     QString passKeyPresses(const QString &text);
 };
 

@@ -37,8 +37,8 @@ struct GifCloser
 };
 using GifFile = std::unique_ptr<GifFileType, GifCloser>;
 
-// Averages the pixels of the frame over each pixel of the smaller picture, as smooth
-// scaling does, one decoded row at a time; nothing if a row cannot be read.
+// Averages the frame down to the smaller size as smooth scaling does, one decoded row
+// at a time. Returns a null image if a row cannot be read.
 template <typename ReadRow>
 QImage scaleDown(const GifFrame &frame, QSize target, ReadRow readRow)
 {
@@ -50,8 +50,8 @@ QImage scaleDown(const GifFrame &frame, QSize target, ReadRow readRow)
     if (result.isNull())
         return {};
 
-    // As Qt's decoder shows them: a picture with a transparent colour shows an index
-    // past the colour table as transparent, one without as white.
+    // Match Qt's decoder: an index past the colour table is transparent in a picture
+    // that has a transparent colour, and white in one that has none.
     std::vector<std::array<float, 4>> colours(256);
     for (int i = 0; i < 256; ++i) {
         QRgb colour = frame.transparent >= 0 ? 0 : 0xffffffff;
@@ -120,7 +120,9 @@ QImage scaleDown(const GifFrame &frame, QSize target, ReadRow readRow)
     return result;
 }
 
-// The first picture of the file, when it fills its whole screen row after row.
+// Reads the header of the file's first picture. Fails unless the picture covers the
+// whole GIF screen and is stored row after row, not interlaced: the scaler takes the
+// rows in order and has nothing to draw them onto.
 bool readFrameHeader(GifFileType *gif, GifFrame &frame)
 {
     for (;;) {
@@ -167,8 +169,8 @@ bool readFrameHeader(GifFileType *gif, GifFrame &frame)
 
 // Qt's GIF decoder makes a 32-bit copy of the whole picture before anything can scale
 // it: 10 MB for each of the panel's banners, more than the rest of the window needs
-// all together. Read a row at a time and averaged straight down, a banner never
-// exists at its full size.
+// all together. Reading one row at a time and averaging it straight into the smaller
+// picture means a banner is never held at full size.
 QImage readGifScaledDown(const QString &path, QSize target)
 {
     QFile file(path);

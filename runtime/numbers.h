@@ -18,17 +18,16 @@ inline constexpr double largestWhole32 = 2147483647.0;
 double roundHalfEven(double value);
 
 // The value rounded to a whole number and written in base 8; a negative value as its
-// 32-bit two's complement. No value outside the signed 32-bit range (nor a NaN).
+// 32-bit two's complement. Nothing for a NaN or a value outside the signed 32-bit range.
 std::optional<QString> toOctal(double value);
 
 // Plain digits for a whole number below 10^15; other values in the shortest form
 // that reads back to the same number.
 QString numberToText(double value);
 
-// The greatest whole number not above the value.
+// Rounds towards minus infinity, not towards zero: -2.5 gives -3.
 double integerPart(double value);
 
-// Rounding to single precision.
 float single(double value);
 
 } // namespace runtime

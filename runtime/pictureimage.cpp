@@ -15,7 +15,8 @@
 
 namespace runtime {
 
-// The picture, at the given size already where it can be scaled as it is decoded.
+// Scales while decoding if the format allows it, which is far cheaper than decoding
+// at full size and scaling afterwards.
 QImage readPicture(const QString &path, QSize size)
 {
     if (size.isValid()) {
@@ -109,7 +110,7 @@ void PictureImage::prepare()
         try {
             image = m_early.get();
         } catch (const std::future_error &) {
-            // Dropped unread; read below instead.
+            // The early read was abandoned; read it below instead.
         }
     }
     if (image.isNull() && !m_picture.isEmpty() && !(m_stretch && target.isEmpty()))
@@ -160,7 +161,7 @@ void PictureImage::prepareOnceOnScreen()
     if (!handle) {
         m_watched = top;
     } else if (!handle->isExposed()) {
-        // Not before: the first frame is what the user waits for.
+        // Nothing may delay the first frame: that is what the user waits for.
         m_watched = handle;
     } else {
         PicturePreparer::of(top)->afterFirstFrame(this);
@@ -310,7 +311,8 @@ void PicturePreparer::withdraw(PictureImage *picture)
 void PicturePreparer::deliver(quint64 id, QSize size, QImage image)
 {
     const QPointer<PictureImage> picture = m_pending.take(id);
-    // Gone, shown meanwhile, or resized: then it has been or will be read as it paints.
+    // Dropped if the control is gone, has read its picture itself meanwhile, or has
+    // been resized since; a resized one reads its picture as it paints.
     if (picture && !picture->preparedFor(picture->shownSize()) && picture->shownSize() == size)
         picture->adopt(size, std::move(image));
     emit pictureHandedOver();

@@ -24,16 +24,17 @@ namespace runtime {
 // A read on a preparing thread is asked through the token to give up early.
 using PictureReader = std::function<QImage(const QString &path, QSize size, std::stop_token stop)>;
 
-// The reader a picture has unless a test brings another.
+// The default reader; tests replace it through PictureImage::setReader.
 QImage readPicture(const QString &path, QSize size);
 
 // The form run time's Image control: shows a picture, stretched to fill its rectangle
 // or at its own size, and paints nothing where the picture is transparent.
 //
-// Only the picture as it is shown is kept, scaled once. A control that shows in its
-// window's first frame starts reading as soon as it knows what to read and at which
-// size, while the rest of the window is set up; a control that is hidden then gets its picture ready on a thread
-// of the window's, after that frame, so that showing it later does not stall.
+// Only the picture at its shown size is kept, scaled once. A control visible in the
+// window's first frame starts reading as soon as it knows the picture and its size,
+// while the rest of the window is built. A control hidden at that point gets its
+// picture ready on the window's reader thread after the frame, so that showing it
+// later does not stall.
 class PictureImage : public QWidget
 {
     Q_OBJECT
@@ -80,18 +81,19 @@ private:
     // The device pixels the pixmap was made for; empty for a picture at its own size.
     QSize m_preparedFor;
     QPixmap m_pixmap;
-    // The window, or its widget until the window exists, whose first appearance is awaited.
+    // Watched for the first appearance: the top-level widget until its native window
+    // exists, then that window.
     QPointer<QObject> m_watched;
     // A read started before the first frame, and the size it reads at.
     std::future<QImage> m_early;
     QSize m_earlyFor;
 };
 
-// Gets a window's hidden pictures ready once its first frame is on the screen: one
-// thread reads them one after another and hands each finished picture to the GUI
-// thread. Before that frame the same thread reads the pictures it shows, while the
-// GUI thread sets up the rest of the window. A picture shown before its turn is read by the GUI thread as it paints, and
-// the thread's copy is dropped. The thread is stopped and joined with the window.
+// Reads a window's pictures on one thread of its own. Before the first frame it reads
+// the pictures that frame shows, while the GUI thread builds the rest of the window.
+// After the frame it reads the hidden ones, largest first, and hands each to the GUI
+// thread. A picture painted before its turn is read by the GUI thread instead, and the
+// thread's copy is dropped. The thread is stopped and joined when the window goes.
 class PicturePreparer : public QObject
 {
     Q_OBJECT

@@ -10,7 +10,7 @@ class ProgramStart
 public:
     virtual ~ProgramStart() = default;
     // windowStyle 2 asks for a minimized window that takes the focus.
-    // Returns false where the program could not be started.
+    // Returns false if the program could not be started.
     virtual bool start(const QString &commandLine, int windowStyle) = 0;
 };
 

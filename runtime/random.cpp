@@ -14,8 +14,8 @@ constexpr float stateRange = 16777216.0f;
 float LcgRandom::draw(double argument)
 {
     if (argument < 0) {
-        // A negative argument stands for a fixed point of the sequence, taken from the
-        // bits of the argument in single precision.
+        // A negative argument restarts the sequence from its own single-precision
+        // bits, so the same negative number always gives the same value.
         const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(argument));
         m_state = (bits + (bits >> 24)) & stateMask;
     }

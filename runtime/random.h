@@ -27,7 +27,7 @@ private:
     std::uint32_t m_state = initialState;
 };
 
-// The one generator of a run.
+// The generator the program draws from, one for the whole process.
 LcgRandom &runGenerator();
 
 } // namespace runtime

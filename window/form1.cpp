@@ -26,8 +26,8 @@ constexpr float luckyMainFactor = 5.0f;
 constexpr float luckyDigitFactor = 9.0f;
 constexpr float badFactor = 7.0f;
 
-// What a guess reads from the entry: its value and its octal figure (the value written
-// in base 8, those digits read back as a decimal numeral), or why it makes no guess.
+// What a guess takes from the entry: its value and its octal figure (the value written
+// in base 8, those digits read back as a decimal numeral), or why the entry is refused.
 struct EntryReading
 {
     double value = 0.0;
@@ -43,7 +43,7 @@ EntryReading readEntry(const QString &entry)
             return {.problem = Form1::tr("Please type the result of the previous period first.")};
         return {.problem = Form1::tr("\"%1\" is not a number.").arg(entry.left(40))};
     }
-    // Only a value in the signed 32-bit range has an octal rendering; where toOctal gives
+    // Only a value in the signed 32-bit range has an octal rendering. When toOctal gives
     // none, that is the refusal, and the sign tells which end of the range was passed.
     const std::optional<QString> octal = runtime::toOctal(*value);
     const std::optional<double> octalFigure = octal ? runtime::toNumber(*octal) : std::nullopt;
@@ -64,14 +64,15 @@ void setPointSize(QWidget *widget, qreal points)
     widget->setFont(font);
 }
 
-// A .ui file holds whole points only; these are the sizes the window stores.
-void applyFractionalFonts(Ui::Form1 &ui)
+// A .ui font holds whole points only, so a control whose size has a fraction carries
+// it in a pointSizeF property of its own instead.
+void applyFractionalFonts(QWidget &form)
 {
-    setPointSize(ui.Label6, 8.25);
-    setPointSize(ui.Label12, 8.25);
-    setPointSize(ui.Text1, 13.5);
-    setPointSize(ui.Label10, 13.5);
-    setPointSize(ui.Label11, 15.75);
+    for (QWidget *widget : form.findChildren<QWidget *>()) {
+        const QVariant points = widget->property("pointSizeF");
+        if (points.isValid())
+            setPointSize(widget, points.toReal());
+    }
 }
 
 } // namespace
@@ -88,17 +89,18 @@ Form1::Form1(runtime::RandomSource &random, runtime::ProgramStart &programStart,
     , m_programStart(programStart)
 {
     runtime::registerFontSubstitutes();
-    // The default font of the labels and buttons that store none.
+    // Inherited by the labels and buttons that have no font of their own.
     QFont defaultFont(QStringLiteral("MS Sans Serif"));
     defaultFont.setPointSizeF(8.25);
     setFont(defaultFont);
 
     ui->setupUi(this);
-    applyFractionalFonts(*ui);
+    applyFractionalFonts(*this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    // System colours follow the desktop's palette.
+    // These two colours are the desktop's (window background, highlighted text), so
+    // they come from the palette at run time rather than from the .ui.
     QPalette entryPalette = ui->Text1->palette();
     entryPalette.setColor(QPalette::Base, QColor(64, 64, 64));
     entryPalette.setColor(QPalette::Text, palette().color(QPalette::Base));
@@ -124,7 +126,7 @@ Form1::Form1(runtime::RandomSource &random, runtime::ProgramStart &programStart,
     connect(m_timer1, &QTimer::timeout, this, &Form1::timer1Timer);
     connect(m_timer2, &QTimer::timeout, this, &Form1::timer2Timer);
 
-    formLoad();
+    form1Load();
 
     m_timer1->start();
     m_timer2->start();
@@ -158,7 +160,7 @@ Form1::~Form1()
     delete ui;
 }
 
-void Form1::formLoad()
+void Form1::form1Load()
 {
     ResetScreen();
 }

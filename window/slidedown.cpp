@@ -86,7 +86,7 @@ bool WidgetSlideWindow::awaitReport(std::chrono::milliseconds most)
         return false;
     }
     const QDeadlineTimer deadline(most);
-    // Wakes the blocking pass below when the time is up.
+    // The loop below blocks until an event arrives; this makes sure one does in time.
     QTimer wake;
     wake.setSingleShot(true);
     wake.start(most);

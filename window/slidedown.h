@@ -7,7 +7,7 @@
 class QWidget;
 class QWindow;
 
-// What the closing slide needs of a window, in twips; tests stand in an exact fake.
+// What the closing slide needs of a window, in twips; tests substitute an exact fake.
 class SlideWindow
 {
 public:
@@ -26,8 +26,8 @@ public:
     virtual bool awaitReport(std::chrono::milliseconds most) = 0;
 };
 
-// The real window as the form run time layer sees it: it moves from where the window
-// system last put it, not from where it was asked to go.
+// The real window. Each step starts from where the window system last put it, not
+// from where it was asked to go.
 class WidgetSlideWindow final : public QObject, public SlideWindow
 {
 public:
