@@ -155,6 +155,43 @@ private:
 // The screen height is 15360 twips, so the limit is 14860.
 constexpr double limit = 14860;
 
+// The real window, shown with its timers still, and watched from the moment it is shown.
+// A full slide takes it from where it opened down one pixel a step to endTop, the first
+// top past the limit.
+struct SlidingForm : FormFixture
+{
+    bool show()
+    {
+        if (!FormFixture::show())
+            return false;
+        startTop = form.pos().y();
+        const int limitTwips = form.screen()->geometry().height() * 15 - 500;
+        endTop = limitTwips / 15 + 1;
+        watcher.emplace(form);
+        return startTop < endTop - 10;
+    }
+
+    // Empty if the window slid the whole way one pixel a step and then hid once.
+    QString fullSlideProblem() const
+    {
+        int previous = startTop;
+        for (int top : watcher->tops) {
+            if (top != previous + 1)
+                return QStringLiteral("a step of 20 twips is one pixel: %1 came after %2").arg(top).arg(previous);
+            previous = top;
+        }
+        if (previous != endTop)
+            return QStringLiteral("the slide ended at %1, not at %2").arg(previous).arg(endTop);
+        if (watcher->hideEvents != 1)
+            return QStringLiteral("the window hid %1 times, not once").arg(watcher->hideEvents);
+        return {};
+    }
+
+    int startTop = 0;
+    int endTop = 0;
+    std::optional<WindowWatcher> watcher;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(ExactWindow::Answer)
@@ -177,9 +214,6 @@ private slots:
     void aSecondCloseDuringTheSlideIsIgnored();
     void quitClosesTheWindowThroughTheSlide();
     void aMinimizedWindowCloses();
-
-private:
-    static int firstTopPastTheLimit(const QWidget &window);
 };
 
 void TestSlide::slideStopsAtTheFirstStepPastTheLimit_data()
@@ -296,12 +330,6 @@ void TestSlide::aWindowDraggedUpDuringTheSlideSlidesOnFromItsNewPlace()
     QCOMPARE(window.leftValue, 50.0);
 }
 
-int TestSlide::firstTopPastTheLimit(const QWidget &window)
-{
-    const int limitTwips = window.screen()->geometry().height() * 15 - 500;
-    return limitTwips / 15 + 1;
-}
-
 void TestSlide::closingSlidesTheRealWindowDownPixelByPixel_data()
 {
     QTest::addColumn<QString>("how");
@@ -315,14 +343,9 @@ void TestSlide::closingSlidesTheRealWindowDownPixelByPixel()
 {
     QFETCH(QString, how);
 
-    FormFixture f;
-    QVERIFY(f.show());
+    SlidingForm f;
+    QVERIFY2(f.show(), "the window must open well above the limit for this test");
     Form1 &form = f.form;
-    const int startTop = form.pos().y();
-    const int endTop = firstTopPastTheLimit(form);
-    QVERIFY2(startTop < endTop - 10, "the window must start well above the limit for this test");
-
-    WindowWatcher watcher(form);
     if (how == QLatin1String("widget"))
         QVERIFY(form.close());
     else if (how == QLatin1String("window"))
@@ -331,24 +354,15 @@ void TestSlide::closingSlidesTheRealWindowDownPixelByPixel()
         QApplication::closeAllWindows();
 
     QVERIFY2(!form.isVisible(), "the window must be closed once the slide ends");
-    QCOMPARE(watcher.tops.size(), endTop - startTop);
-    int previous = startTop;
-    for (int top : watcher.tops) {
-        QVERIFY2(top == previous + 1,
-                 qPrintable(QStringLiteral("a step of 20 twips is one pixel: %1 came after %2").arg(top).arg(previous)));
-        previous = top;
-    }
-    QCOMPARE(watcher.tops.last(), endTop);
-    QCOMPARE(watcher.hideEvents, 1);
+    const QString problem = f.fullSlideProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestSlide::ticksAndClicksAreHandledDuringTheSlide()
 {
-    FormFixture f;
-    QVERIFY(f.show());
+    SlidingForm f;
+    QVERIFY2(f.show(), "the window must open well above the limit for this test");
     Form1 &form = f.form;
-    const int startTop = form.pos().y();
-    const int endTop = firstTopPastTheLimit(form);
 
     auto *frame = f.picture1();
     auto *back = f.command3();
@@ -372,9 +386,9 @@ void TestSlide::ticksAndClicksAreHandledDuringTheSlide()
     QVERIFY(form.close());
 
     for (int top : {topAtTick1, topAtTick2, topAtClick})
-        QVERIFY2(top > startTop && top <= endTop,
+        QVERIFY2(top > f.startTop && top <= f.endTop,
                  qPrintable(QStringLiteral("handled at top %1, outside the slide from %2 to %3")
-                                .arg(top).arg(startTop).arg(endTop)));
+                                .arg(top).arg(f.startTop).arg(f.endTop)));
     QVERIFY2(label1->isHidden(), "Timer1's tick must have hidden Label1");
     QVERIFY2(label11->isHidden(), "Timer2's tick must have hidden Label11");
     QVERIFY2(frame->isHidden(), "BACK clicked during the slide must hide the panel");
@@ -382,13 +396,10 @@ void TestSlide::ticksAndClicksAreHandledDuringTheSlide()
 
 void TestSlide::aSecondCloseDuringTheSlideIsIgnored()
 {
-    FormFixture f;
-    QVERIFY(f.show());
+    SlidingForm f;
+    QVERIFY2(f.show(), "the window must open well above the limit for this test");
     Form1 &form = f.form;
-    const int startTop = form.pos().y();
-    const int endTop = firstTopPastTheLimit(form);
 
-    WindowWatcher watcher(form);
     bool visibleAfter = false;
     bool directCloseAccepted = true;
     int topAtSecondClose = -1;
@@ -412,35 +423,31 @@ void TestSlide::aSecondCloseDuringTheSlideIsIgnored()
     WindowReports reports(*handle, [&] { reportsAfterSecondClose += topAtSecondClose >= 0; });
     QVERIFY(form.close());
 
-    QVERIFY2(topAtSecondClose > startTop && topAtSecondClose < endTop, "the second close must come mid-slide");
+    QVERIFY2(topAtSecondClose > f.startTop && topAtSecondClose < f.endTop, "the second close must come mid-slide");
     QVERIFY2(!directCloseAccepted, "a close event during the slide must be ignored");
     QVERIFY2(visibleAfter, "the native window must stay shown until the slide ends");
-    QVERIFY2(reportsAfterSecondClose >= endTop - topAtSecondClose,
+    QVERIFY2(reportsAfterSecondClose >= f.endTop - topAtSecondClose,
              qPrintable(QStringLiteral("the window system moved the window %1 times after the second close, "
                                        "not all the way from %2 to %3")
-                            .arg(reportsAfterSecondClose).arg(topAtSecondClose).arg(endTop)));
-    QCOMPARE(watcher.tops.size(), endTop - startTop);
-    QCOMPARE(watcher.tops.last(), endTop);
-    QCOMPARE(watcher.hideEvents, 1);
+                            .arg(reportsAfterSecondClose).arg(topAtSecondClose).arg(f.endTop)));
+    const QString problem = f.fullSlideProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY(!form.isVisible());
 }
 
 // Qt 6 asks every window to close before it quits, so the slide runs on quit too.
 void TestSlide::quitClosesTheWindowThroughTheSlide()
 {
-    FormFixture f;
-    QVERIFY(f.show());
+    SlidingForm f;
+    QVERIFY2(f.show(), "the window must open well above the limit for this test");
     Form1 &form = f.form;
-    const int startTop = form.pos().y();
-    const int endTop = firstTopPastTheLimit(form);
 
-    WindowWatcher watcher(form);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCOMPARE(QApplication::exec(), 0);
 
     QVERIFY2(!form.isVisible(), "quit must have closed the window");
-    QCOMPARE(watcher.tops.size(), endTop - startTop);
-    QCOMPARE(watcher.tops.last(), endTop);
+    const QString problem = f.fullSlideProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestSlide::aMinimizedWindowCloses()
