@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 namespace runtime {
 
 // Scales while decoding if the format allows it, which is far cheaper than decoding
@@ -35,6 +37,10 @@ QImage readPicture(const QString &path, QSize size)
     QImage image = reader.read();
     if (size.isValid() && !image.isNull() && image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A photo has no transparency, so three bytes a pixel hold it exactly: a quarter
+    // less memory for as long as the window lives, and the same pixels on screen.
+    if (!image.isNull() && !image.hasAlphaChannel() && image.depth() == 32)
+        image.convertTo(QImage::Format_RGB888);
     return image;
 }
 
@@ -123,7 +129,10 @@ void PictureImage::adopt(QSize target, QImage image)
     forget();
     m_prepared = true;
     m_preparedFor = target;
-    m_pixmap = QPixmap::fromImage(std::move(image));
+    // Left to itself the pixmap would widen a three-byte photo back to four.
+    const Qt::ImageConversionFlags flags =
+        image.format() == QImage::Format_RGB888 ? Qt::NoFormatConversion : Qt::AutoColor;
+    m_pixmap = QPixmap::fromImage(std::move(image), flags);
     if (m_stretch)
         m_pixmap.setDevicePixelRatio(devicePixelRatioF());
 }
@@ -227,6 +236,16 @@ PicturePreparer::PicturePreparer(QWidget *window)
     : QObject(window)
     , m_reader(currentReader())
 {
+    // Reading a picture passes through buffers of about a megabyte that live only
+    // until it is scaled. glibc gives such a block pages of its own and returns them
+    // when it is freed, but after the first such free it raises that threshold to the
+    // block's size, and every later buffer comes from the heap, whose freed pages stay
+    // with the process. Fixing the threshold (at glibc's default) keeps them returned.
+    static const bool thresholdFixed = [] {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        return true;
+    }();
+    Q_UNUSED(thresholdFixed);
 }
 
 PicturePreparer::~PicturePreparer()

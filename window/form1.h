@@ -14,7 +14,10 @@ class QTimer;
 // The one window. Its controls keep their original names, a kind and a number:
 //
 //   on the window
-//     Image1    the background photo of the main screen, behind everything else
+//     Image1    the background photo of the main screen, behind everything else; the
+//               .ui marks its picture untranslatable so that uic sets it as soon as the
+//               control exists rather than after the whole window, and the photo is
+//               read while the rest of the window is built
 //     Label10   the caption "PERIODE  LALU :" above the entry
 //     Text1     the entry for the previous period's result; typed characters other
 //               than digits are dropped (text1_keypress)

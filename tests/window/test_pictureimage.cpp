@@ -6,6 +6,7 @@
 #include "runtime/pictureimage.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QtTest>
 
@@ -107,6 +108,8 @@ private slots:
     void aStretchedPictureLooksSmoothlyScaled();
     void aResizedPictureIsScaledAgain();
     void aPictureAtItsOwnSizeIsPaintedPixelForPixel();
+    void aPhotoLosesNoShadeOfItsDecodedColours_data();
+    void aPhotoLosesNoShadeOfItsDecodedColours();
 };
 
 void TestPictureImage::aStretchedPictureLooksSmoothlyScaled_data()
@@ -158,6 +161,31 @@ void TestPictureImage::aPictureAtItsOwnSizeIsPaintedPixelForPixel()
     const Difference d = difference(shown.grab(), expected);
     QVERIFY2(d.largest == 0, describe(d));
     QCOMPARE(expected.pixelColor(239, 259), parentColour);
+}
+
+void TestPictureImage::aPhotoLosesNoShadeOfItsDecodedColours_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("main screen") << ":/pictures/main.jpg" << QSize(636, 358);
+    QTest::newRow("panel") << ":/pictures/panel.jpg" << QSize(624, 365);
+}
+
+// A photo is kept in fewer bytes than Qt decodes it to; every pixel on screen must
+// still be the decoder's own, not one shade off.
+void TestPictureImage::aPhotoLosesNoShadeOfItsDecodedColours()
+{
+    QFETCH(QString, picture);
+    QFETCH(QSize, size);
+    QImageReader reader(picture);
+    reader.setQuality(100);
+    reader.setScaledSize(size);
+    QImage decoded = reader.read();
+    if (decoded.size() != size)
+        decoded = decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    Shown shown(picture, true, size);
+    const Difference d = difference(shown.grab(), onParent(decoded, size));
+    QVERIFY2(d.largest == 0, describe(d));
 }
 
 QTEST_MAIN(TestPictureImage)
