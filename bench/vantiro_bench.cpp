@@ -160,7 +160,12 @@ int main(int argc, char *argv[])
     row("peak memory (VmHWM) after 1 s", kb(floorPeak), kb(peak), times(peak / floorPeak), "<= 1.10x",
         verdict(peak / floorPeak <= memoryTarget));
     row("first opening of the credits panel", "-", ms(panel), "-", "<= 16 ms", verdict(panel <= panelTargetMs));
-    std::printf("\nlaunch to first frame, fastest and slowest: floor %.2f to %.2f ms, Vantiro %.2f to %.2f ms\n",
+    // The two medians come from different runs, so their quotient can disagree with the
+    // paired ratio on a noisy machine; both are shown so that neither hides the other.
+    std::printf("\nlaunch to first frame: the ratio is the median of the %d paired runs' ratios; "
+                "the ratio of the two medians is %.3fx\n",
+                runs, frame / floorFrame);
+    std::printf("launch to first frame, fastest and slowest: floor %.2f to %.2f ms, Vantiro %.2f to %.2f ms\n",
                 *std::min_element(floor.firstFrameMs.begin(), floor.firstFrameMs.end()),
                 *std::max_element(floor.firstFrameMs.begin(), floor.firstFrameMs.end()),
                 *std::min_element(vantiro.firstFrameMs.begin(), vantiro.firstFrameMs.end()),
